@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing both programs need.
+# Does nothing when every package is already installed.
+set -euo pipefail
+
+packages=(
+  # marker: Windows cross-build, Wine, virtual display, screenshots, input
+  g++-mingw-w64-x86-64-posix wine wine64 libwine fonts-wine fonts-wqy-microhei
+  xvfb xfonts-base xdotool imagemagick x11-utils
+  # updater: Qt 5, a local FTP server for tests and the demo
+  qtbase5-dev qtbase5-dev-tools python3-pyftpdlib xauth
+  # both
+  cmake g++ make googletest curl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
