@@ -1,0 +1,352 @@
+// End to end: the updater window runs the whole update in a real application
+// folder against a real FTP server on 127.0.0.1, and the files on disk and the
+// window's texts are checked afterwards.
+
+#include "ftpserverfixture.h"
+#include "updatesandbox.h"
+#include "updatewindowrunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QString InitialStatus = QStringLiteral("状态：正在解析配置文件...");
+const QString CompletionStatus = QStringLiteral("状态：更新完成");
+const QString InitialBanner = QStringLiteral("Tavro软件正在更新，请稍候...");
+const QString CompletionBanner = QStringLiteral("升级成功，欢迎使用！");
+const QString ErrorTitle = QStringLiteral("错误");
+const QString TimeOutText = QStringLiteral("下载超时！网络错误或服务器繁忙！");
+const QString ManifestErrorText = QStringLiteral("未能解析更新配置");
+
+#ifdef Q_OS_WIN
+const QString ScriptName = QStringLiteral("QN.bat");
+#else
+const QString ScriptName = QStringLiteral("QN.sh");
+#endif
+
+QByteArray bytesOf(int size, char fill)
+{
+    return QByteArray(size, fill);
+}
+
+// Every file below the application folder except the updater's own program.
+QStringList appFilesWithoutUpdater(const UpdateSandbox &sandbox)
+{
+    QStringList files = sandbox.appFiles();
+    files.removeAll(QStringLiteral("download.exe"));
+    return files;
+}
+
+void checkCompletedWithoutInstallation(const UpdateRun &run)
+{
+    QVERIFY(run.openAtCompletion);
+    QCOMPARE(run.widgets.value("labelStateTitle"), qMakePair(true, CompletionStatus));
+    QCOMPARE(run.widgets.value("toolButtonPic").second, CompletionBanner);
+    QCOMPARE(run.widgets.value("pushButtonStart").first, false);
+    QCOMPARE(run.widgets.value("progressBar").first, true);
+}
+
+void checkInstalled(const UpdateRun &run)
+{
+    QVERIFY(run.openAtCompletion);
+    QCOMPARE(run.widgets.value("labelStateTitle"), qMakePair(false, CompletionStatus));
+    QCOMPARE(run.widgets.value("toolButtonPic").second, CompletionBanner);
+    QCOMPARE(run.widgets.value("pushButtonStart").first, true);
+    QCOMPARE(run.widgets.value("progressBar").first, false);
+    QVERIFY(run.boxes.isEmpty());
+}
+
+} // namespace
+
+class UpdateProcedureTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FtpServerFixture server;
+
+    QString baseUrl(const UpdateSandbox &sandbox)
+    {
+        return server.start(sandbox.serverRoot());
+    }
+
+private slots:
+    void nothingToFetch_data()
+    {
+        QTest::addColumn<bool>("filesPresent");
+        QTest::newRow("manifest with only the release label") << false;
+        QTest::newRow("every listed file up to date") << true;
+    }
+
+    void nothingToFetch()
+    {
+        QFETCH(bool, filesPresent);
+        UpdateSandbox sandbox;
+        QList<ManifestRow> rows;
+        if (filesPresent) {
+            rows = {{"readme.txt", "5"}, {"data/a.bin", "3"}};
+            sandbox.writeAppFile("readme.txt", "hello");
+            sandbox.writeAppFile("data/a.bin", "abc");
+            sandbox.writeReleaseFile("readme.txt", "HELLO");
+            sandbox.writeReleaseFile("data/a.bin", "ABC");
+        }
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", rows));
+        sandbox.writeAppFile("repair.old.exe", "old");
+        const QStringList before = sandbox.appFiles();
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QCOMPARE(run.statuses, QStringList({InitialStatus, CompletionStatus}));
+        QVERIFY(run.boxes.isEmpty());
+        checkCompletedWithoutInstallation(run);
+        QCOMPARE(sandbox.appFiles(), before);
+        if (filesPresent)
+            QCOMPARE(sandbox.readAppFile("readme.txt"), QByteArray("hello"));
+        QVERIFY(run.log.contains("\"2.2.9\""));
+    }
+
+    void outOfDateFilesAreFetchedAndInstalled()
+    {
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("changed.txt", "old text");
+        sandbox.writeAppFile("same.txt", "12345");
+        sandbox.writeAppFile("repair.exe", "main");
+        sandbox.writeAppFile("repair.old.exe", "old copy");
+        sandbox.writeAppFile("repair.1.exe", "old copy");
+        sandbox.writeReleaseFile("changed.txt", "new longer text");
+        sandbox.writeReleaseFile("missing.txt", "was missing");
+        sandbox.writeReleaseFile("same.txt", "ABCDE");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"same.txt", "5"}, {"missing.txt", "11"}, {"changed.txt", "15"}}));
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 2, "changed.txt"),
+                                            downloadStatus(2, 2, "missing.txt"), CompletionStatus}));
+        checkInstalled(run);
+        QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("new longer text"));
+        QCOMPARE(sandbox.readAppFile("missing.txt"), QByteArray("was missing"));
+        QCOMPARE(sandbox.readAppFile("same.txt"), QByteArray("12345"));
+        // Old copies of the main program are gone, the main program itself stays.
+        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"changed.txt", "missing.txt", "repair.exe", "same.txt"}));
+        QVERIFY(QFileInfo(sandbox.appPath("cache/update_temp")).isDir());
+        QVERIFY(!QFileInfo::exists(sandbox.appPath(ScriptName)));
+        QVERIFY(run.log.contains("删除旧程序"));
+    }
+
+    void nameListedTwiceIsFetchedOnceWithTheLaterSize()
+    {
+        UpdateSandbox sandbox;
+        sandbox.writeReleaseFile("twice.txt", "0123456789");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"twice.txt", "4"}, {"twice.txt", "10"}}));
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "twice.txt"), CompletionStatus}));
+        checkInstalled(run);
+        QCOMPARE(sandbox.readAppFile("twice.txt"), QByteArray("0123456789"));
+    }
+
+    void nameWithFoldersIsStagedAndInstalledIntoItsFolder()
+    {
+        UpdateSandbox sandbox;
+        sandbox.writeReleaseFile("a/b.dll", "library");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a/b.dll", "7"}}));
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "b.dll"), CompletionStatus}));
+        checkInstalled(run);
+        QCOMPARE(sandbox.readAppFile("a/b.dll"), QByteArray("library"));
+        // The staging folder keeps its folders but no files.
+        QVERIFY(QFileInfo(sandbox.appPath("cache/update_temp/a")).isDir());
+        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"a/b.dll"}));
+    }
+
+    void changedUpdaterReplacesItselfAfterExit()
+    {
+        UpdateSandbox sandbox;
+        const QByteArray newUpdater = bytesOf(3000, 'U');
+        sandbox.writeAppFile("repair.exe", "main");
+        sandbox.writeAppFile("repair.old.exe", "old copy");
+        sandbox.writeReleaseFile("download.exe", newUpdater);
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"download.exe", "3000"}}));
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "download.exe"), CompletionStatus}));
+        checkInstalled(run);
+        QVERIFY(QFileInfo::exists(sandbox.appPath(ScriptName)));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/update_temp/download.exe")));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("repair.old.exe")));
+        QCOMPARE(sandbox.readAppFile("repair.exe"), QByteArray("main"));
+#ifndef Q_OS_WIN
+        // The script runs detached once the updater has ended.
+        QTRY_COMPARE_WITH_TIMEOUT(sandbox.readAppFile("download.exe"), newUpdater, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(sandbox.appPath("cache/download.exe")), 20000);
+        QVERIFY(QFileInfo(sandbox.appPath("download.exe")).isExecutable());
+#endif
+    }
+
+    void updaterNameInAFolderIsAnOrdinaryFile()
+    {
+        UpdateSandbox sandbox;
+        const QByteArray ownProgram = sandbox.readAppFile("download.exe");
+        sandbox.writeReleaseFile("x/download.exe", "not the updater");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"x/download.exe", "15"}}));
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        checkInstalled(run);
+        QCOMPARE(sandbox.readAppFile("x/download.exe"), QByteArray("not the updater"));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath(ScriptName)));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/download.exe")));
+        QCOMPARE(sandbox.readAppFile("download.exe"), ownProgram);
+    }
+
+    void emptyFileIsFetchedAndWritten()
+    {
+        UpdateSandbox sandbox;
+        sandbox.writeReleaseFile("empty.dat", QByteArray());
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"empty.dat", "0"}}));
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        checkInstalled(run);
+        QVERIFY(QFileInfo(sandbox.appPath("empty.dat")).isFile());
+        QCOMPARE(QFileInfo(sandbox.appPath("empty.dat")).size(), 0);
+    }
+
+    void statusShowsPositions_data()
+    {
+        QTest::addColumn<QString>("unwritable");
+        QTest::addColumn<QStringList>("downloads");
+        QTest::newRow("all written") << QString() << QStringList({downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), downloadStatus(3, 3, "c.txt")});
+        QTest::newRow("second cannot be written") << QString("b.txt") << QStringList({downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), downloadStatus(2, 3, "c.txt")});
+    }
+
+    void statusShowsPositions()
+    {
+        QFETCH(QString, unwritable);
+        QFETCH(QStringList, downloads);
+        UpdateSandbox sandbox;
+        for (const QString name : {"a.txt", "b.txt", "c.txt"})
+            sandbox.writeReleaseFile(name, name.toUtf8());
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "5"}, {"a.txt", "5"}, {"b.txt", "5"}}));
+        if (!unwritable.isEmpty()) // a folder where the staged file would go
+            QDir().mkpath(sandbox.appPath("cache/update_temp/" + unwritable));
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QCOMPARE(run.statuses, QStringList({InitialStatus}) + downloads + QStringList({CompletionStatus}));
+        checkInstalled(run);
+        for (const QString name : {"a.txt", "b.txt", "c.txt"}) {
+            if (name != unwritable)
+                QCOMPARE(sandbox.readAppFile(name), name.toUtf8());
+        }
+        if (!unwritable.isEmpty())
+            QVERIFY(!QFileInfo(sandbox.appPath(unwritable)).isFile());
+    }
+
+    void stallsEndInTimeOutBox()
+    {
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("repair.old.exe", "old copy");
+        sandbox.writeReleaseFile("a.txt", "first");
+        sandbox.writeReleaseFile("stalls.bin", bytesOf(200000, 's'));
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}, {"stalls.bin", "200000"}}));
+        const QString url = server.start(sandbox.serverRoot(), {{"stalls.bin", FtpServerFixture::Stall}});
+
+        const UpdateRun run = sandbox.run(url);
+
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1"}}));
+        QVERIFY(!run.openAtCompletion);
+        QCOMPARE(run.statuses.last(), downloadStatus(2, 2, "stalls.bin"));
+        QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
+        QCOMPARE(run.widgets.value("pushButtonStart").first, false);
+        // Nothing installed: what was fetched stays staged.
+        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"cache/update_temp/a.txt", "repair.old.exe"}));
+        QCOMPARE(run.log.count("超时次数"), 3);
+    }
+
+    void closingDuringDownloadEndsTheUpdate()
+    {
+        UpdateSandbox sandbox;
+        sandbox.writeReleaseFile("slow.bin", bytesOf(4000000, 'w'));
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"slow.bin", "4000000"}}));
+        const QString url = server.start(sandbox.serverRoot(), {{"slow.bin", FtpServerFixture::Slow}});
+
+        const UpdateRun run = sandbox.run(url, "slow.bin");
+
+        QCOMPARE(run.statuses.last(), downloadStatus(1, 1, "slow.bin"));
+        QVERIFY(!run.openAtCompletion);
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1"}}));
+        QVERIFY(run.log.contains("close QtDownload"));
+        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
+    }
+
+    void unusableManifestShowsItsBox_data()
+    {
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::newRow("manifest missing on the server") << QByteArray();
+        QTest::newRow("manifest not XML") << QByteArray("this is not a manifest");
+        QTest::newRow("other document element") << QByteArray("<files><entry dir=\"[2.2.9]\"/></files>");
+    }
+
+    void unusableManifestShowsItsBox()
+    {
+        QFETCH(QByteArray, manifest);
+        UpdateSandbox sandbox;
+        if (!manifest.isEmpty())
+            sandbox.writeReleaseFile("QNAPP.xml", manifest);
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, ManifestErrorText, "1", "0"}}));
+        QCOMPARE(run.statuses, QStringList({InitialStatus, CompletionStatus}));
+        checkCompletedWithoutInstallation(run);
+        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
+    }
+
+    void hostileNamesAreRefused()
+    {
+        UpdateSandbox sandbox;
+        // Files a careless updater could fetch from the server root, beside the update location.
+        sandbox.writeReleaseFile("../outside.txt", "outside");
+        sandbox.writeReleaseFile("../up.txt", "up");
+        sandbox.writeReleaseFile("good.txt", "good");
+        const QString absolute = QFileInfo(sandbox.appPath("../absolute.txt")).absoluteFilePath();
+        const QStringList hostile = {"../outside.txt", "sub/../../up.txt", "cache/../../outside.txt", absolute,
+                                     "a\\..\\..\\b.txt", "C:/windows/evil.txt", "c:evil.txt", ".."};
+        QList<ManifestRow> rows{{"good.txt", "4"}};
+        for (const QString &name : hostile)
+            rows << ManifestRow{name, "7"};
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", rows));
+        const QStringList before = sandbox.allFiles();
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "good.txt"), CompletionStatus}));
+        checkInstalled(run);
+        QStringList expected = before + QStringList({"app/good.txt"});
+        expected.sort();
+        QCOMPARE(sandbox.allFiles(), expected);
+        for (const QString &name : hostile)
+            QVERIFY2(run.log.contains(QString("\"%1\"").arg(QString(name).replace("\\", "\\\\"))), qPrintable(name));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--run-window") == 0)
+        return runUpdateWindow(argc, argv, QString::fromUtf8(argv[2]), argc >= 4 ? QString::fromUtf8(argv[3]) : QString());
+    QCoreApplication app(argc, argv);
+    UpdateProcedureTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "updateprocedure_test.moc"

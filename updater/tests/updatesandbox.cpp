@@ -1,0 +1,142 @@
+#include "updatesandbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QXmlStreamWriter>
+
+#include <stdexcept>
+
+QByteArray manifestXml(const QString &releaseLabel, const QList<ManifestRow> &rows)
+{
+    QByteArray text;
+    QXmlStreamWriter xml(&text);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument(QStringLiteral("1.0"));
+    xml.writeStartElement(QStringLiteral("fileList"));
+    xml.writeStartElement(QStringLiteral("entry"));
+    xml.writeAttribute(QStringLiteral("dir"), releaseLabel);
+    for (const ManifestRow &row : rows) {
+        xml.writeStartElement(QStringLiteral("file"));
+        xml.writeTextElement(QStringLiteral("name"), row.name);
+        xml.writeTextElement(QStringLiteral("size"), row.size);
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return text;
+}
+
+QString downloadStatus(int position, int count, const QString &fileName)
+{
+    return QStringLiteral("状态(%1/%2)：正在下载 %3").arg(position).arg(count).arg(fileName);
+}
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+UpdateSandbox::UpdateSandbox()
+{
+    QDir(root.path()).mkpath(QStringLiteral("app"));
+    QDir(root.path()).mkpath(QStringLiteral("server/~repair"));
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), appPath(QStringLiteral("download.exe"))))
+        throw std::runtime_error("cannot copy the test program into the application folder");
+}
+
+QString UpdateSandbox::appPath(const QString &relative) const
+{
+    return root.filePath(QStringLiteral("app/") + relative);
+}
+
+QString UpdateSandbox::serverRoot() const
+{
+    return root.filePath(QStringLiteral("server"));
+}
+
+QString UpdateSandbox::releasePath(const QString &relative) const
+{
+    return root.filePath(QStringLiteral("server/~repair/") + relative);
+}
+
+void UpdateSandbox::writeAppFile(const QString &relative, const QByteArray &bytes) const
+{
+    writeFile(appPath(relative), bytes);
+}
+
+void UpdateSandbox::writeReleaseFile(const QString &relative, const QByteArray &bytes) const
+{
+    writeFile(releasePath(relative), bytes);
+}
+
+QByteArray UpdateSandbox::readAppFile(const QString &relative) const
+{
+    QFile file(appPath(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList UpdateSandbox::allFiles() const
+{
+    return filesBelow(root.path());
+}
+
+QStringList UpdateSandbox::appFiles() const
+{
+    return filesBelow(appPath());
+}
+
+UpdateRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains) const
+{
+    QProcess updater;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+    updater.setProcessEnvironment(env);
+    updater.setWorkingDirectory(appPath());
+    QStringList arguments{QStringLiteral("--run-window"), serverBase};
+    if (!closeWhenStatusContains.isEmpty())
+        arguments << closeWhenStatusContains;
+    updater.start(appPath(QStringLiteral("download.exe")), arguments);
+    UpdateRun run;
+    if (!updater.waitForFinished(120000)) {
+        updater.kill();
+        updater.waitForFinished();
+        return run;
+    }
+    run.exitCode = updater.exitStatus() == QProcess::NormalExit ? updater.exitCode() : -1;
+    run.log = QString::fromUtf8(updater.readAllStandardError());
+    const QStringList lines = QString::fromUtf8(updater.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.value(0) == QLatin1String("status"))
+            run.statuses << fields.value(1);
+        else if (fields.value(0) == QLatin1String("box"))
+            run.boxes << fields.mid(1);
+        else if (fields.value(0) == QLatin1String("window"))
+            run.openAtCompletion = fields.value(1) == QLatin1String("1");
+        else if (fields.value(0) == QLatin1String("widget"))
+            run.widgets.insert(fields.value(1), qMakePair(fields.value(2) == QLatin1String("1"), fields.value(3)));
+    }
+    return run;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// One row of a release manifest: a file name and the size the manifest lists.
+struct ManifestRow
+{
+    QString name;
+    QString size;
+};
+
+// The text of a manifest with the given release label and file rows, in the
+// format the manifest tool writes.
+QByteArray manifestXml(const QString &releaseLabel, const QList<ManifestRow> &rows);
+
+// What the updater window showed during one run (see updatewindowrunner.h).
+struct UpdateRun
+{
+    int exitCode = -1;
+    QStringList statuses;          // every status text, in order
+    QList<QStringList> boxes;      // title, text, button count, parent is window
+    QMap<QString, QPair<bool, QString>> widgets; // name -> visible, text
+    bool openAtCompletion = false; // the window was still open when completion showed
+    QString log;                   // the debug log
+};
+
+// A temporary folder holding an application folder "app" and, beside it, the
+// server's root folder "server" with the update location "server/~repair/".
+// The application folder holds a copy of the test program as the updater's
+// own program file, so that it is the application folder of the run.
+class UpdateSandbox
+{
+public:
+    UpdateSandbox();
+
+    QString appPath(const QString &relative = QString()) const;
+    QString serverRoot() const;
+    QString releasePath(const QString &relative = QString()) const;
+
+    void writeAppFile(const QString &relative, const QByteArray &bytes) const;
+    void writeReleaseFile(const QString &relative, const QByteArray &bytes) const;
+    QByteArray readAppFile(const QString &relative) const;
+    // Relative paths of every file below the sandbox (app and server included), sorted.
+    QStringList allFiles() const;
+    // Relative paths of every file below the application folder, sorted.
+    QStringList appFiles() const;
+
+    // Runs the updater window in the application folder against serverBase.
+    UpdateRun run(const QString &serverBase, const QString &closeWhenStatusContains = QString()) const;
+
+private:
+    QTemporaryDir root;
+};
+
+// The status line while the file name is fetched as position of count.
+QString downloadStatus(int position, int count, const QString &fileName);

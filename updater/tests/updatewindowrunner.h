@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The child side of the end-to-end tests: runs the updater window in the
+// current working folder against a server and reports what it showed on
+// standard output, one tab-separated record per line:
+//   status <text>                      every new text of the status line, in order
+//   box <title> <text> <buttons> <parent is the window 0|1>
+//                                      every message box, found and dismissed
+//   window <visible 0|1>               the window, when the status line showed completion
+//   widget <name> <visible 0|1> <text> the window's widgets when the run ended
+// The window is closed once the status line shows completion, as a user would.
+// With closeWhenStatusContains set, the window is also closed the first time
+// the status line contains that text (a user closing it during a download).
+int runUpdateWindow(int &argc, char **argv, const QString &serverBase, const QString &closeWhenStatusContains);
