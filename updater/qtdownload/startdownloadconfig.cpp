@@ -24,6 +24,11 @@ const QString ManifestName = QStringLiteral("QNAPP.xml");
 const QString StagingFolder = QStringLiteral("cache/update_temp/");
 const QString CacheFolder = QStringLiteral("cache/");
 
+// A transfer that keeps completing with the wrong length (a wrong listed size,
+// a file missing on the server) never stalls; without a bound it would be
+// fetched forever.
+const int MaxAttemptsPerFile = 10;
+
 // The release version: what follows the first "[" up to the next "]".
 QString releaseVersion(const QString &label)
 {
@@ -88,8 +93,8 @@ void QtDownload::StartDownloadConfig()
         const QUrl address(serverUrl + name, QUrl::TolerantMode);
         timeoutCount = 0;
         QByteArray bytes = NetworkDownload(address);
-        while (bytes.size() != listedSize) {
-            if (timeoutCount > 2) {
+        for (int attempts = 1; bytes.size() != listedSize; ++attempts) {
+            if (timeoutCount > 2 || attempts >= MaxAttemptsPerFile) {
                 timer->stop();
                 QMessageBox::critical(this, tr("错误"), tr("下载超时！网络错误或服务器繁忙！"), QMessageBox::Ok);
                 close();

@@ -273,6 +273,29 @@ private slots:
         QCOMPARE(run.log.count("超时次数"), 3);
     }
 
+    void fileNeverCompletingEndsInTimeOutBox_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("listed size larger than the file") << true;
+        QTest::newRow("file missing on the server") << false;
+    }
+
+    void fileNeverCompletingEndsInTimeOutBox()
+    {
+        QFETCH(bool, onServer);
+        UpdateSandbox sandbox;
+        if (onServer)
+            sandbox.writeReleaseFile("wrong.txt", "ten bytes!");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"wrong.txt", "20"}}));
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1"}}));
+        QVERIFY(!run.openAtCompletion);
+        QCOMPARE(run.log.count("wrong.txt"), 10); // one log line per attempt
+        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
+    }
+
     void closingDuringDownloadEndsTheUpdate()
     {
         UpdateSandbox sandbox;
