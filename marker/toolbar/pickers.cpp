@@ -1,5 +1,7 @@
 #include "toolbar/pickers.h"
 
+#include "framework/dc.h"
+#include "framework/gdiobjects.h"
 #include "toolbar/gdiscope.h"
 
 const COLORREF g_crPalette[28] = {
@@ -24,24 +26,18 @@ constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr COLORREF kBlack = 0x00000000;
 constexpr COLORREF kKeyPreviewBackground = 0x00FF6666;
 
-void FillSolid(HDC dc, int x, int y, int cx, int cy, COLORREF color) {
-    const RECT rc = {x, y, x + cx, y + cy};
-    ::SetBkColor(dc, color);
-    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
-}
-
-void PaintPreview(HDC dc, const RECT& rc, COLORREF pen, int width) {
+void PaintPreview(CDC& dc, const RECT& rc, COLORREF pen, int width) {
     const PreviewColors colors = PreviewColorsFor(pen);
-    FillSolid(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, colors.background);
+    dc.FillSolidRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, colors.background);
     {
-        GdiObject outline(::CreatePen(PS_SOLID, 1, kFrameGrey));
+        CPen outline(PS_SOLID, 1, kFrameGrey);
         SelectedObject selected(dc, outline);
         ::Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
     }
     const int h = width / 2;
     const POINT start = {rc.left + h + 2, rc.bottom - h - 3};
     {
-        GdiObject line(::CreatePen(PS_SOLID, width, colors.line));
+        CPen line(PS_SOLID, width, colors.line);
         SelectedObject selected(dc, line);
         ::MoveToEx(dc, start.x, start.y, nullptr);
         ::LineTo(dc, rc.right - h - 3, rc.top + h + 2);
@@ -49,42 +45,44 @@ void PaintPreview(HDC dc, const RECT& rc, COLORREF pen, int width) {
     if (colors.hatched) {
         // Turns the white line into a grey cross-hatch on white.
         ::SetBkColor(dc, kWhite);
-        GdiObject hatch(::CreateHatchBrush(HS_DIAGCROSS, kHatchGrey));
+        CBrush hatch;
+        hatch.CreateHatchBrush(HS_DIAGCROSS, kHatchGrey);
         SelectedObject selected(dc, hatch);
         ::ExtFloodFill(dc, start.x, start.y, kKeyPreviewBackground, FLOODFILLBORDER);
     }
 }
 
-void PaintPalette(HDC dc, const RECT& rc) {
-    GdiObject black(::CreatePen(PS_SOLID, 1, kBlack));
+void PaintPalette(CDC& dc, const RECT& rc) {
+    CPen black(PS_SOLID, 1, kBlack);
     SelectedObject selected(dc, black);
     for (int index = 0; index < 28; ++index) {
         const int x = rc.left + kCellPitch * (index % kPaletteColumns);
         const int y = rc.top + kCellPitch * (index / kPaletteColumns);
-        FillSolid(dc, x, y, kCellSize, kCellSize, g_crPalette[index]);
+        dc.FillSolidRect(x, y, kCellSize, kCellSize, g_crPalette[index]);
         ::Rectangle(dc, x, y, x + kCellSize, y + kCellSize);
     }
 }
 
-void PaintKeySwatch(HDC dc, const RECT& rc) {
+void PaintKeySwatch(CDC& dc, const RECT& rc) {
     ::SetBkColor(dc, kWhite);
-    GdiObject black(::CreatePen(PS_SOLID, 1, kBlack));
-    GdiObject hatch(::CreateHatchBrush(HS_DIAGCROSS, kHatchGrey));
+    CPen black(PS_SOLID, 1, kBlack);
+    CBrush hatch;
+    hatch.CreateHatchBrush(HS_DIAGCROSS, kHatchGrey);
     SelectedObject selectedPen(dc, black);
     SelectedObject selectedBrush(dc, hatch);
     ::Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
 }
 
-void PaintWidthSamples(HDC dc, const RECT& rc, int currentWidth) {
-    GdiObject black(::CreatePen(PS_SOLID, 1, kBlack));
-    GdiObject dot(::CreateSolidBrush(kBlack));
+void PaintWidthSamples(CDC& dc, const RECT& rc, int currentWidth) {
+    CPen black(PS_SOLID, 1, kBlack);
+    CBrush dot(kBlack);
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     for (int i = 0; i < 5; ++i) {
         const int w = g_nPenWidths[i];
         const int x0 = rc.left + kSamplePitch * i;
         const int y0 = rc.top;
-        FillSolid(dc, x0, y0, kSampleSize, kSampleSize, kFrameGrey);
-        FillSolid(dc, x0 + 1, y0 + 1, kSampleSize - 2, kSampleSize - 2,
+        dc.FillSolidRect(x0, y0, kSampleSize, kSampleSize, kFrameGrey);
+        dc.FillSolidRect(x0 + 1, y0 + 1, kSampleSize - 2, kSampleSize - 2,
                   w == currentWidth ? kWhite : face);
         SelectedObject selectedPen(dc, black);
         SelectedObject selectedBrush(dc, dot);
@@ -121,7 +119,7 @@ PreviewColors PreviewColorsFor(COLORREF pen) {
     return {average > 160 ? 0x00666666u : 0x00EEEEEEu, pen, false};
 }
 
-void PaintPickers(HDC dc, const PickerAreas& areas, COLORREF pen, int width) {
+void PaintPickers(CDC& dc, const PickerAreas& areas, COLORREF pen, int width) {
     SelectedObject nullPen(dc, ::GetStockObject(NULL_PEN));
     SelectedObject nullBrush(dc, ::GetStockObject(NULL_BRUSH));
     PaintPreview(dc, areas.rcPreview, pen, width);

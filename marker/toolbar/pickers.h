@@ -4,6 +4,8 @@
 // OnPaint and hit-tests them in its OnLButtonDown.
 #pragma once
 
+#include "framework/dc.h"
+
 #include <windows.h>
 
 // The canvas background and the colour of erasing; offered as a pen colour.
@@ -43,4 +45,4 @@ struct PreviewColors {
 PreviewColors PreviewColorsFor(COLORREF pen);
 
 // Paints the preview of the pen (colour, width) and all three pickers.
-void PaintPickers(HDC dc, const PickerAreas& areas, COLORREF pen, int width);
+void PaintPickers(CDC& dc, const PickerAreas& areas, COLORREF pen, int width);

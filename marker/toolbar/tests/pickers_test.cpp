@@ -127,23 +127,22 @@ public:
         info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
         m_hBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        m_hDC = ::CreateCompatibleDC(nullptr);
-        m_hPrevious = ::SelectObject(m_hDC, m_hBitmap);
+        m_dc.CreateCompatibleDC(nullptr);
+        m_hPrevious = m_dc.SelectObject(m_hBitmap);
         const RECT all = {0, 0, kWidth, kHeight};
         HBRUSH untouched = ::CreateSolidBrush(kUntouched);
-        ::FillRect(m_hDC, &all, untouched);
+        ::FillRect(m_dc, &all, untouched);
         ::DeleteObject(untouched);
-        PaintPickers(m_hDC, kAreas, pen, width);
+        PaintPickers(m_dc, kAreas, pen, width);
     }
     ~PaintedPickers() {
-        ::SelectObject(m_hDC, m_hPrevious);
-        ::DeleteDC(m_hDC);
+        m_dc.SelectObject(m_hPrevious);
         ::DeleteObject(m_hBitmap);
     }
     PaintedPickers(const PaintedPickers&) = delete;
     PaintedPickers& operator=(const PaintedPickers&) = delete;
 
-    COLORREF At(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+    COLORREF At(int x, int y) const { return m_dc.GetPixel(x, y); }
 
     // How many pixels of the row y, from x0 to x1 (excluded), have the colour.
     int CountInRow(int y, int x0, int x1, COLORREF color) const {
@@ -168,7 +167,7 @@ public:
 private:
     static constexpr int kWidth = 440, kHeight = 70;
     HBITMAP m_hBitmap;
-    HDC m_hDC;
+    CDC m_dc;
     HGDIOBJ m_hPrevious;
 };
 
