@@ -1,0 +1,35 @@
+// CDialog: a window built from a dialog template of the program's resources,
+// modeless (Create) or modal (DoModal, with a message loop of its own that
+// offers every message to PreTranslateMessage first).
+#pragma once
+
+#include "framework/wnd.h"
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+
+    // Creates the dialog modeless; OnInitDialog runs before it returns.
+    BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    // Creates the dialog, disables its owner, runs the loop until
+    // EndDialog, destroys the window and returns EndDialog's result
+    // (-1 if the dialog could not be created).
+    virtual INT_PTR DoModal();
+    void EndDialog(int result);
+
+    virtual BOOL OnInitDialog();
+
+protected:
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
+    bool m_bModalRunning = false;
+    int m_nModalResult = -1;
+};

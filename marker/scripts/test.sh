@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the marker and runs every test program through Wine, on a virtual
+# X display of its own. Screenshots and logs go to artifacts/marker/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+artifacts=$root/artifacts/marker
+bash marker/scripts/build.sh
+
+mkdir -p "$artifacts"
+rm -f "$artifacts"/*.bmp "$artifacts"/*.png
+# Test programs write their screenshots (BMP) here, as a Windows path.
+export LUMBRA_ARTIFACTS="Z:${artifacts//\//\\}"
+
+source marker/scripts/wine-session.sh
+LUMBRA_OWN_DISPLAY=1 wine_session_start "$root"
+trap wine_session_stop EXIT
+
+status=0
+ctest --test-dir build/marker --output-on-failure --timeout 300 \
+    --output-log "$artifacts/ctest.log" "$@" || status=$?
+
+for bmp in "$artifacts"/*.bmp; do
+    [ -e "$bmp" ] || continue
+    /usr/bin/convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+done
+exit $status

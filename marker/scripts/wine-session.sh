@@ -1,0 +1,56 @@
+# Sourced by test.sh and demo.sh: a private Wine prefix under build/marker
+# with Wine's 1280 x 800 virtual desktop, run on a virtual X display of our
+# own when none is given (or always with LUMBRA_OWN_DISPLAY=1), and one
+# persistent wineserver for the whole session. wine_session_stop undoes it.
+#
+# Wine's helper processes keep stdout/stderr open until the wineserver
+# exits, so everything started here has its standard streams redirected.
+
+wine_session_start() {
+    local root=$1
+    export WINEPREFIX="$root/build/marker/wineprefix"
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    export TMPDIR="$root/build/marker/tmp"
+    mkdir -p "$WINEPREFIX" "$TMPDIR"
+
+    WINE_SESSION_XVFB_PID=""
+    if [ -z "${DISPLAY:-}" ] || [ "${LUMBRA_OWN_DISPLAY:-0}" = 1 ]; then
+        local displayfile="$TMPDIR/xvfb-display"
+        : >"$displayfile"
+        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" \
+            >/dev/null 2>&1 </dev/null &
+        WINE_SESSION_XVFB_PID=$!
+        local waited=0
+        until [ -s "$displayfile" ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+            if [ $waited -gt 100 ]; then
+                echo "Xvfb did not start" >&2
+                return 1
+            fi
+        done
+        export DISPLAY=":$(head -n1 "$displayfile")"
+    fi
+
+    if [ ! -f "$WINEPREFIX/.lumbra-ready" ]; then
+        echo "Preparing the Wine prefix (once)..."
+        wineboot -u >/dev/null 2>&1 </dev/null
+        wineserver -w
+        wine regedit /S "$root/marker/scripts/wine-desktop.reg" >/dev/null 2>&1 </dev/null
+        wineserver -w
+        touch "$WINEPREFIX/.lumbra-ready"
+    fi
+    wineserver -p >/dev/null 2>&1 </dev/null
+    # The first windowed program starts the virtual desktop's explorer, which
+    # then stays for the session: start it here, with no streams to hold.
+    wine regedit /S "$root/marker/scripts/wine-desktop.reg" >/dev/null 2>&1 </dev/null
+}
+
+wine_session_stop() {
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    if [ -n "${WINE_SESSION_XVFB_PID:-}" ]; then
+        kill "$WINE_SESSION_XVFB_PID" 2>/dev/null || true
+        wait "$WINE_SESSION_XVFB_PID" 2>/dev/null || true
+    fi
+}
