@@ -138,6 +138,43 @@ private slots:
         QVERIFY(run.log.contains("删除旧程序"));
     }
 
+    void mainProgramVersionIsComparedAsText_data()
+    {
+        QTest::addColumn<QString>("localVersion");
+        QTest::addColumn<QString>("releaseLabel");
+        QTest::addColumn<bool>("fetched");
+        // As text "2.9.0" sorts after "2.10.0", so the older local program is kept and the newer replaced.
+        QTest::newRow("local 2.10.0, release 2.9.0") << "2.10.0" << "[2.9.0]" << true;
+        QTest::newRow("local 2.9.0, release 2.9.0") << "2.9.0" << "[2.9.0]" << false;
+        QTest::newRow("local 2.9.0, release 2.10.0") << "2.9.0" << "[2.10.0]" << false;
+    }
+
+    void mainProgramVersionIsComparedAsText()
+    {
+        QFETCH(QString, localVersion);
+        QFETCH(QString, releaseLabel);
+        QFETCH(bool, fetched);
+        UpdateSandbox sandbox;
+        QFile program(QStringLiteral(VERSIONED_PROGRAMS_DIR "/repair-%1.exe").arg(localVersion));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        const QByteArray localProgram = program.readAll();
+        const QByteArray releasedProgram = bytesOf(localProgram.size(), 'R');
+        sandbox.writeAppFile("repair.exe", localProgram);
+        sandbox.writeReleaseFile("repair.exe", releasedProgram);
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml(releaseLabel, {{"repair.exe", QString::number(localProgram.size())}}));
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        QVERIFY(run.log.contains(QString("\"%1\" \"%2\"").arg(releaseLabel.mid(1, releaseLabel.size() - 2), localVersion)));
+        if (fetched) {
+            checkInstalled(run);
+            QCOMPARE(sandbox.readAppFile("repair.exe"), releasedProgram);
+        } else {
+            checkCompletedWithoutInstallation(run);
+            QCOMPARE(sandbox.readAppFile("repair.exe"), localProgram);
+        }
+    }
+
     void nameListedTwiceIsFetchedOnceWithTheLaterSize()
     {
         UpdateSandbox sandbox;
