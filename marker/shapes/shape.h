@@ -1,0 +1,44 @@
+// A stroke: turns a drag into a region of pixels and fills that region in
+// its colour. Every region a shape returns belongs to the caller.
+#pragma once
+
+#include <windows.h>
+
+class CDC;
+
+// (min x, min y, max x, max y) of two corners given in any order.
+RECT MakeOrderedRect(int x1, int y1, int x2, int y2);
+
+// A segment `width` pixels thick with round caps (discs of diameter
+// 2 * (width / 2) + 1 on its ends). A zero-length segment is one disc.
+HRGN MakeLineRegion(int x1, int y1, int x2, int y2, int width);
+
+class Shape {
+public:
+    Shape() = default;
+    virtual ~Shape() = default;
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
+
+    virtual void SetColorAndWidth(COLORREF color, int width);
+    virtual void SetKeyColor(COLORREF key);
+    virtual COLORREF GetColor();
+    virtual void Begin(int x, int y) = 0;
+    virtual void DragTo(int x, int y) = 0;
+    virtual void End(int x, int y) = 0;
+    // Covers every pixel the shape's region can hold.
+    virtual void GetBounds(RECT& out) = 0;
+    virtual HRGN CreateRegion() = 0;
+    // Fills the shape's region into `dc` in the shape's colour and returns
+    // that region.
+    virtual HRGN Paint(CDC& dc);
+
+protected:
+    // The bounds rule of every shape: the ordered box of (a, b)-(c, d)
+    // grown by half the width plus one on every side.
+    RECT GrownBounds(int a, int b, int c, int d) const;
+
+    COLORREF m_crKey = 0;
+    COLORREF m_crColor = 0;
+    int m_nWidth = 0;
+};

@@ -1,0 +1,18 @@
+#include "shapes/toolkind.h"
+
+#include "shapes/freehandshape.h"
+#include "shapes/twopointshapes.h"
+
+std::unique_ptr<Shape> MakeShapeForTool(ToolKind tool)
+{
+    switch (tool) {
+    case ToolEraser: return std::make_unique<EraserShape>();
+    case ToolHighlighter: return std::make_unique<FreehandShape>();
+    case ToolLine: return std::make_unique<LineShape>();
+    case ToolRectangle: return std::make_unique<RectangleShape>();
+    case ToolFilledRectangle: return std::make_unique<FilledRectangleShape>();
+    case ToolEllipse: return std::make_unique<EllipseShape>();
+    case ToolFilledEllipse: return std::make_unique<FilledEllipseShape>();
+    default: return nullptr;
+    }
+}

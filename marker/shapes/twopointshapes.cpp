@@ -1,0 +1,63 @@
+#include "shapes/twopointshapes.h"
+
+void TwoPointShape::Begin(int x, int y) { m_ptStart = m_ptEnd = POINT{x, y}; }
+
+void TwoPointShape::DragTo(int x, int y) { m_ptEnd = POINT{x, y}; }
+
+void TwoPointShape::End(int x, int y) { m_ptEnd = POINT{x, y}; }
+
+void TwoPointShape::GetBounds(RECT& out)
+{
+    out = GrownBounds(m_ptStart.x, m_ptStart.y, m_ptEnd.x, m_ptEnd.y);
+}
+
+RECT TwoPointShape::OrderedBox() const
+{
+    return MakeOrderedRect(m_ptStart.x, m_ptStart.y, m_ptEnd.x, m_ptEnd.y);
+}
+
+int TwoPointShape::HalfWidthUp() const { return m_nWidth - m_nWidth / 2; }
+
+HRGN LineShape::CreateRegion()
+{
+    return MakeLineRegion(m_ptStart.x, m_ptStart.y, m_ptEnd.x, m_ptEnd.y, m_nWidth);
+}
+
+namespace {
+// outer XOR inner; inner boxes whose corners cross are swapped by the
+// region functions themselves, and the XOR keeps whatever that gives.
+HRGN Ring(HRGN outer, HRGN inner)
+{
+    ::CombineRgn(outer, outer, inner, RGN_XOR);
+    ::DeleteObject(inner);
+    return outer;
+}
+}  // namespace
+
+HRGN RectangleShape::CreateRegion()
+{
+    const RECT r = OrderedBox();
+    const int h = HalfWidthUp();
+    return Ring(::CreateRectRgn(r.left - h, r.top - h, r.right + h - 1, r.bottom + h - 1),
+                ::CreateRectRgn(r.left + h, r.top + h, r.right - h - 1, r.bottom - h - 1));
+}
+
+HRGN FilledRectangleShape::CreateRegion()
+{
+    const RECT r = OrderedBox();
+    return ::CreateRectRgn(r.left, r.top, r.right, r.bottom);
+}
+
+HRGN EllipseShape::CreateRegion()
+{
+    const RECT r = OrderedBox();
+    const int h = HalfWidthUp();
+    return Ring(::CreateEllipticRgn(r.left - h, r.top - h, r.right + h + 1, r.bottom + h + 1),
+                ::CreateEllipticRgn(r.left + h, r.top + h, r.right - h + 1, r.bottom - h + 1));
+}
+
+HRGN FilledEllipseShape::CreateRegion()
+{
+    const RECT r = OrderedBox();
+    return ::CreateEllipticRgn(r.left, r.top, r.right + 1, r.bottom + 1);
+}
