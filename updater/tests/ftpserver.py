@@ -1,0 +1,152 @@
+#!/usr/bin/python3
+"""FTP server for the updater's tests, demo and benchmark.
+
+Serves one folder read-only on 127.0.0.1 to one user with a password, on a
+free port that it prints alone on the first line of its output once it
+listens. Single files can be sent with a pace instead of at full speed:
+
+  slow   CHUNK bytes, then a pause of SLOW_PAUSE seconds, repeated until done
+  stall  CHUNK bytes, then nothing more: the transfer stays open, silent
+  delay  nothing for DELAY seconds, then the whole file
+
+With --silent the server accepts connections and never answers at all.
+It runs until it is terminated (SIGTERM or SIGINT).
+
+Usage: ftpserver.py --root DIR --user NAME --password SECRET
+                    [--pace FILENAME=slow|stall|delay ...] [--silent]
+"""
+import argparse
+import os
+import signal
+import socket
+import sys
+
+CHUNK = 16 * 1024
+SLOW_PAUSE = 2.0
+DELAY = 7.0
+
+PACES = ("slow", "stall", "delay")
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", required=True, help="folder served as /")
+    parser.add_argument("--user", default="tester")
+    parser.add_argument("--password", default="secret")
+    parser.add_argument("--pace", action="append", default=[], metavar="FILENAME=PACE",
+                        help="send every file of that name with that pace")
+    parser.add_argument("--silent", action="store_true",
+                        help="accept connections and never answer")
+    arguments = parser.parse_args()
+    paces = {}
+    for item in arguments.pace:
+        name, _, pace = item.rpartition("=")
+        if not name or pace not in PACES:
+            parser.error(f"--pace wants FILENAME=slow|stall|delay, not {item!r}")
+        paces[name] = pace
+    arguments.paces = paces
+    return arguments
+
+
+def announce(port):
+    print(port, flush=True)
+
+
+def serve_silently():
+    """Accepts every connection and keeps it open without a word."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    announce(listener.getsockname()[1])
+    held = []
+    while True:
+        connection, _ = listener.accept()
+        held.append(connection)
+
+
+def serve(arguments):
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import DTPHandler, FTPHandler
+    from pyftpdlib.servers import FTPServer
+
+    class PacedDTPHandler(DTPHandler):
+        """A data channel that sends with the pace its command channel chose
+        for the current transfer; without one it sends at full speed."""
+
+        def __init__(self, sock, cmd_channel):
+            super().__init__(sock, cmd_channel)
+            self._pace = None
+            self._left_in_chunk = CHUNK
+            self._started = False
+            self._wakeup = None
+
+        def use_sendfile(self):
+            return self._current_pace() is None and super().use_sendfile()
+
+        def _current_pace(self):
+            if self._pace is None:
+                self._pace = self.cmd_channel.transfer_pace
+            return self._pace or None
+
+        def send(self, data):
+            pace = self._current_pace()
+            if pace is None:
+                return super().send(data)
+            if pace == "delay":
+                if not self._started:
+                    self._started = True
+                    self._sleep(DELAY)
+                    return 0
+                return super().send(data)
+            sent = super().send(data[:self._left_in_chunk])
+            self._left_in_chunk -= sent
+            if self._left_in_chunk == 0:
+                self._left_in_chunk = CHUNK
+                self._sleep(SLOW_PAUSE if pace == "slow" else None)
+            return sent
+
+        def _sleep(self, seconds):
+            """Stops sending; resumes after seconds, or never for None."""
+            self.del_channel()
+            if seconds is not None:
+                self._wakeup = self.ioloop.call_later(
+                    seconds, lambda: self.add_channel(events=self.ioloop.WRITE),
+                    _errback=self.handle_error)
+
+        def close(self):
+            if self._wakeup is not None and not self._wakeup.cancelled:
+                self._wakeup.cancel()
+            super().close()
+
+    class PacedFTPHandler(FTPHandler):
+        dtp_handler = PacedDTPHandler
+        transfer_pace = ""
+
+        def ftp_RETR(self, file):
+            self.transfer_pace = arguments.paces.get(os.path.basename(file), "")
+            if self.data_channel is not None:
+                self.data_channel._pace = None
+            return super().ftp_RETR(file)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(arguments.user, arguments.password, arguments.root, perm="elr")
+    PacedFTPHandler.authorizer = authorizer
+    PacedFTPHandler.banner = "test server ready"
+    server = FTPServer(("127.0.0.1", 0), PacedFTPHandler)
+    announce(server.address[1])
+    server.serve_forever(handle_exit=True)
+
+
+def main():
+    arguments = parse_arguments()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    if arguments.silent:
+        serve_silently()
+    else:
+        if not os.path.isdir(arguments.root):
+            sys.exit(f"no such folder: {arguments.root}")
+        serve(arguments)
+
+
+if __name__ == "__main__":
+    main()
