@@ -1,0 +1,84 @@
+#include "app/markerapp.h"
+
+#include "app/mousehook.h"
+#include "res/resource.h"
+
+const char g_szOldWindowsMessage[] =
+    "The Pentrel works on Windows NT 4.0 or newer.\n Your Windows is older and the application "
+    "needs to close.";
+const char g_szHookFailedMessage[] = "Error while install the mouse hook...";
+
+namespace {
+const char kAppName[] = "Kelvo Screen marker";
+
+// Borderless, disabled (the mouse goes to the hook, not to the window) and
+// without a taskbar button.
+void MakeInertPopup(CWnd& wnd)
+{
+    wnd.ModifyStyle(WS_CAPTION | WS_THICKFRAME, WS_DISABLED, SWP_FRAMECHANGED);
+    wnd.ModifyStyleEx(WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME, WS_EX_TOOLWINDOW, SWP_FRAMECHANGED);
+}
+}  // namespace
+
+MarkerApp::MarkerApp(const StartupCalls& calls) : CWinApp(kAppName), m_calls(calls) {}
+
+MarkerApp& GetMarkerApp() { return *static_cast<MarkerApp*>(AfxGetApp()); }
+
+BOOL MarkerApp::InitInstance()
+{
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (!m_calls.getVersionEx(&version)) {
+        m_calls.exitProcess(1);
+        return FALSE;
+    }
+    if (version.dwPlatformId < VER_PLATFORM_WIN32_NT || version.dwMajorVersion < 4) {
+        AfxMessageBox(g_szOldWindowsMessage, MB_ICONERROR);
+        return FALSE;
+    }
+
+    m_pMainWnd = &m_dlgToolbar;
+    CreateWindows();
+
+    g_hMouseHook = m_calls.setWindowsHookEx(WH_MOUSE_LL, &MouseHookProc, m_hInstance, 0);
+    if (!g_hMouseHook) {
+        AfxMessageBox(g_szHookFailedMessage, MB_ICONERROR);
+        return FALSE;
+    }
+    m_dlgToolbar.DoModal();
+    return FALSE;
+}
+
+void MarkerApp::CreateWindows()
+{
+    RECT desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    const int width = desktop.right - desktop.left;
+    const int height = desktop.bottom - desktop.top;
+
+    m_dlgCanvas.Create(IDD_OVERLAY_CANVAS);
+    MakeInertPopup(m_dlgCanvas);
+    // One pixel wider and taller than the desktop.
+    m_dlgCanvas.SetWindowPos(HWND_TOPMOST, 0, 0, width + 1, height + 1,
+                             SWP_SHOWWINDOW | SWP_NOACTIVATE);
+
+    m_wndCursor.Create(IDD_CURSOR_WINDOW);
+    MakeInertPopup(m_wndCursor);
+    m_wndCursor.SetWindowPos(m_dlgCanvas, -3, -3, 3, 3, SWP_HIDEWINDOW);
+}
+
+int MarkerApp::ExitInstance()
+{
+    if (g_hMouseHook) {
+        ::UnhookWindowsHookEx(g_hMouseHook);
+        g_hMouseHook = nullptr;
+    }
+    return CWinApp::ExitInstance();
+}
+
+void MarkerApp::ShowCursorWindow(HCURSOR cursor)
+{
+    m_wndCursor.SetWindowPos(m_dlgCanvas, -3, -3, 3, 3,
+                             cursor ? SWP_SHOWWINDOW | SWP_NOACTIVATE : SWP_HIDEWINDOW);
+    m_wndCursor.m_hCursor = cursor;
+}
