@@ -1,0 +1,85 @@
+#include "ftpserverfixture.h"
+
+#include <QStringList>
+
+#ifndef FTPSERVER_SCRIPT
+#error "FTPSERVER_SCRIPT must name ftpserver.py"
+#endif
+
+namespace {
+
+// The interpreter that sees the system's pyftpdlib package.
+const QString Python = QStringLiteral("/usr/bin/python3");
+const int StartTimeoutMs = 20000;
+const int StopTimeoutMs = 5000;
+
+QString paceName(FtpServerFixture::Pace pace)
+{
+    switch (pace) {
+    case FtpServerFixture::Slow: return QStringLiteral("slow");
+    case FtpServerFixture::Stall: return QStringLiteral("stall");
+    case FtpServerFixture::Delay: return QStringLiteral("delay");
+    case FtpServerFixture::Normal: break;
+    }
+    return QString();
+}
+
+} // namespace
+
+const QString FtpServerFixture::User = QStringLiteral("updater");
+const QString FtpServerFixture::Password = QStringLiteral("Pw7-secret-Zq");
+
+FtpServerFixture::~FtpServerFixture()
+{
+    stop();
+}
+
+QString FtpServerFixture::start(const QString &root, const QMap<QString, Pace> &paces)
+{
+    QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--user"), User,
+                          QStringLiteral("--password"), Password};
+    for (auto pace = paces.cbegin(); pace != paces.cend(); ++pace) {
+        if (pace.value() != Normal)
+            arguments << QStringLiteral("--pace") << pace.key() + QLatin1Char('=') + paceName(pace.value());
+    }
+    return launch(arguments);
+}
+
+QString FtpServerFixture::startSilent()
+{
+    return launch({QStringLiteral("--root"), QStringLiteral("."), QStringLiteral("--silent")});
+}
+
+QString FtpServerFixture::launch(const QStringList &arguments)
+{
+    stop();
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(Python, QStringList{QStringLiteral(FTPSERVER_SCRIPT)} + arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(StartTimeoutMs))
+        return QString();
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(StartTimeoutMs)) {
+            stop();
+            return QString();
+        }
+    }
+    bool ok = false;
+    serverPort = process.readLine().trimmed().toInt(&ok);
+    if (!ok || serverPort <= 0) {
+        stop();
+        return QString();
+    }
+    return QStringLiteral("ftp://%1:%2@127.0.0.1:%3/").arg(User, Password).arg(serverPort);
+}
+
+void FtpServerFixture::stop()
+{
+    serverPort = 0;
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(StopTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(StopTimeoutMs);
+    }
+}
