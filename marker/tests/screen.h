@@ -1,0 +1,31 @@
+// Reading the screen back: a copy of the whole screen (or a part) in
+// memory, its pixels, and saving it as a screenshot under the test
+// artefacts folder.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ScreenCapture {
+public:
+    // Copies the screen rectangle `area` (the whole screen by default).
+    ScreenCapture();
+    explicit ScreenCapture(const RECT& area);
+
+    COLORREF Pixel(int x, int y) const;  // screen coordinates
+    const RECT& Area() const { return m_area; }
+    // Writes a 24-bit BMP into the artefacts folder (LUMBRA_ARTIFACTS,
+    // else the working folder); returns its path.
+    std::string Save(const std::string& name) const;
+
+private:
+    RECT m_area;
+    int m_nWidth;
+    int m_nHeight;
+    std::vector<std::uint32_t> m_pixels;  // top-down rows of 0x00RRGGBB
+};
+
+RECT ScreenRect();
