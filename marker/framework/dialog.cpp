@@ -49,7 +49,7 @@ INT_PTR CDialog::DoModal()
         }
         if (got == -1)
             break;
-        if (!PreTranslateMessage(&msg) && !::IsDialogMessageA(m_hWnd, &msg)) {
+        if (!WalkPreTranslateTree(m_hWnd, &msg) && !::IsDialogMessageA(m_hWnd, &msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }
@@ -74,7 +74,11 @@ void CDialog::EndDialog(int result)
     }
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
 
 void CDialog::OnOK() { EndDialog(IDOK); }
 

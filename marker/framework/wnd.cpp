@@ -16,6 +16,7 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 void CWnd::SubclassWindow(HWND hWnd)
 {
     m_hWnd = hWnd;
+    PreSubclassWindow();
     ::SetPropA(hWnd, kObjectProperty, this);
     m_pfnSuper = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
         hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::WindowProcThunk)));
@@ -71,6 +72,9 @@ const MessageMap* CWnd::GetMessageMap() const
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT reflected = 0;
+    if (ReflectToControl(message, wParam, lParam, &reflected))
+        return reflected;
     for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
         for (const MessageMapEntry* entry = map->entries; entry->handler; ++entry) {
             if (Matches(*entry, message, wParam, lParam))

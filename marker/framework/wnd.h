@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+class CDataExchange;
+
 class CWnd {
 public:
     CWnd() = default;
@@ -20,7 +22,8 @@ public:
     // The object attached to a window, or nullptr for any other window.
     static CWnd* FromHandlePermanent(HWND hWnd);
 
-    // Routes the window's messages through this object from now on.
+    // Routes the window's messages through this object from now on;
+    // PreSubclassWindow runs first.
     void SubclassWindow(HWND hWnd);
     BOOL DestroyWindow();
 
@@ -56,9 +59,23 @@ public:
     // Offered every message of a modal loop before it is dispatched;
     // TRUE means it was handled and is not dispatched.
     virtual BOOL PreTranslateMessage(MSG* msg);
+    // Offers `msg` to PreTranslateMessage of the window it is for and of each
+    // parent below `top`, then of `top` itself; TRUE when one handled it.
+    static BOOL WalkPreTranslateTree(HWND top, MSG* msg);
+
+    // Binds controls to members (DDX_Control); runs DoDataExchange.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
 protected:
     virtual const MessageMap* GetMessageMap() const;
+    // Runs once the object is attached to its window, before its messages
+    // are routed here (a control can adjust its style).
+    virtual void PreSubclassWindow() {}
+    virtual void DoDataExchange(CDataExchange*) {}
+    // A notification this control sent to its parent, reflected back: the
+    // ReflectedMessage entries of the map. TRUE, with `result`, when
+    // handled here; the parent then does not handle it.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Looks the message up in the message map, else DefWindowProc.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The window's original procedure.
@@ -74,6 +91,8 @@ private:
     static LRESULT CALLBACK WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     static bool Matches(const MessageMapEntry& entry, UINT message, WPARAM wParam, LPARAM lParam);
     void Detach();
+    // Gives the control a message is about the first look at it.
+    bool ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
     WNDPROC m_pfnSuper = nullptr;
     MSG m_currentMsg{};
