@@ -12,7 +12,9 @@ RECT ScreenRect()
 
 ScreenCapture::ScreenCapture() : ScreenCapture(ScreenRect()) {}
 
-ScreenCapture::ScreenCapture(const RECT& area)
+ScreenCapture::ScreenCapture(const RECT& area) : ScreenCapture(CClientDC(nullptr), area) {}
+
+ScreenCapture::ScreenCapture(HDC source, const RECT& area)
     : m_area(area), m_nWidth(area.right - area.left), m_nHeight(area.bottom - area.top)
 {
     BITMAPINFO info{};
@@ -23,14 +25,14 @@ ScreenCapture::ScreenCapture(const RECT& area)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    CClientDC screen(nullptr);
+    CDC sourceDC(source);
     CDC memory;
-    memory.CreateCompatibleDC(&screen);
+    memory.CreateCompatibleDC(&sourceDC);
     void* bits = nullptr;
     CBitmap section;
-    section.Attach(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    section.Attach(::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     HGDIOBJ previous = memory.SelectObject(&section);
-    memory.BitBlt(0, 0, m_nWidth, m_nHeight, &screen, area.left, area.top, SRCCOPY);
+    memory.BitBlt(0, 0, m_nWidth, m_nHeight, &sourceDC, area.left, area.top, SRCCOPY);
     ::GdiFlush();
     const auto* first = static_cast<const std::uint32_t*>(bits);
     m_pixels.assign(first, first + static_cast<size_t>(m_nWidth) * m_nHeight);

@@ -14,6 +14,8 @@ public:
     // Copies the screen rectangle `area` (the whole screen by default).
     ScreenCapture();
     explicit ScreenCapture(const RECT& area);
+    // Copies `area` of any device context (a memory picture built by a test).
+    ScreenCapture(HDC source, const RECT& area);
 
     COLORREF Pixel(int x, int y) const;  // screen coordinates
     const RECT& Area() const { return m_area; }

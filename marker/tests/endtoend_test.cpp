@@ -1,0 +1,252 @@
+// lumbra.exe itself, in the virtual desktop, driven with real mouse input
+// (SendInput) and checked by reading the screen back. A window of this test
+// program lies under the canvas to show where clicks arrive.
+#include "res/toolbar/toolbar_ids.h"
+#include "tests/mouseinput.h"
+#include "tests/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+constexpr COLORREF kBlue = 0x00FF0000;
+constexpr RECT kTargetRect{600, 300, 800, 400};
+constexpr POINT kOnTarget{700, 350};
+
+// A plain window that counts the clicks it receives. It does not activate,
+// so that clicking it does not raise it above the always-on-top canvas.
+class ClickTarget {
+public:
+    ClickTarget()
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &ClickTarget::Proc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.hbrBackground = ::CreateSolidBrush(RGB(40, 160, 60));
+        wc.lpszClassName = "LumbraClickTarget";
+        ::RegisterClassA(&wc);
+        m_hWnd = ::CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, wc.lpszClassName, "",
+                                   WS_POPUP | WS_VISIBLE, kTargetRect.left, kTargetRect.top,
+                                   kTargetRect.right - kTargetRect.left,
+                                   kTargetRect.bottom - kTargetRect.top, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+        ::UpdateWindow(m_hWnd);
+    }
+    ~ClickTarget() { ::DestroyWindow(m_hWnd); }
+    ClickTarget(const ClickTarget&) = delete;
+    ClickTarget& operator=(const ClickTarget&) = delete;
+
+    static int s_nLeftDowns;
+    static int s_nRightMessages;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_LBUTTONDOWN)
+            ++s_nLeftDowns;
+        if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
+            ++s_nRightMessages;
+        if (message == WM_MOUSEACTIVATE)
+            return MA_NOACTIVATE;
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    }
+    HWND m_hWnd;
+};
+
+int ClickTarget::s_nLeftDowns = 0;
+int ClickTarget::s_nRightMessages = 0;
+
+void PumpMessages()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&msg);
+}
+
+// Polls `done`, handling this program's messages meanwhile, for at most
+// 20 seconds.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 1000; ++i) {
+        PumpMessages();
+        if (done())
+            return true;
+        ::Sleep(20);
+    }
+    return false;
+}
+
+std::string ProgramNextToThisOne(const char* name)
+{
+    char path[MAX_PATH];
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of('\\') + 1) + name;
+}
+
+struct FoundWindows {
+    DWORD processId;
+    HWND toolbar = nullptr;
+    HWND cursorWindow = nullptr;
+};
+
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
+{
+    auto* found = reinterpret_cast<FoundWindows*>(lParam);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(hWnd, &owner);
+    if (owner != found->processId)
+        return TRUE;
+    RECT r;
+    ::GetWindowRect(hWnd, &r);
+    if (::GetDlgItem(hWnd, IDC_RELEASE) && ::IsWindowVisible(hWnd))
+        found->toolbar = hWnd;
+    else if (r.right - r.left == 3 && r.bottom - r.top == 3)
+        found->cursorWindow = hWnd;
+    return TRUE;
+}
+
+class Marker {
+public:
+    Marker()
+    {
+        std::string command = "\"" + ProgramNextToThisOne("lumbra.exe") + "\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        m_bStarted = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &m_process);
+    }
+    ~Marker()
+    {
+        if (!m_bStarted)
+            return;
+        if (::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+            ::TerminateProcess(m_process.hProcess, 99);
+        ::CloseHandle(m_process.hThread);
+        ::CloseHandle(m_process.hProcess);
+    }
+    Marker(const Marker&) = delete;
+    Marker& operator=(const Marker&) = delete;
+
+    bool Started() const { return m_bStarted; }
+    FoundWindows Windows() const
+    {
+        FoundWindows found{m_process.dwProcessId};
+        ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+    bool Ended() const { return ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; }
+    DWORD ExitCode() const
+    {
+        DWORD code = 0;
+        ::GetExitCodeProcess(m_process.hProcess, &code);
+        return code;
+    }
+
+private:
+    PROCESS_INFORMATION m_process{};
+    bool m_bStarted = false;
+};
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// Pixels of `screen` that differ from what they should be: blue inside
+// `blue`, as in `desktop` elsewhere; the `ignored` rectangles are skipped.
+int WrongPixels(const ScreenCapture& screen, const ScreenCapture& desktop, const RECT& blue,
+                std::initializer_list<RECT> ignored)
+{
+    int wrong = 0;
+    const RECT& area = screen.Area();
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (std::any_of(ignored.begin(), ignored.end(),
+                            [&](const RECT& r) { return Inside(r, x, y); }))
+                continue;
+            COLORREF want = Inside(blue, x, y) ? kBlue : desktop.Pixel(x, y);
+            if (screen.Pixel(x, y) != want)
+                ++wrong;
+        }
+    }
+    return wrong;
+}
+
+bool IsChecked(HWND toolbar, int id)
+{
+    return ::SendMessageA(::GetDlgItem(toolbar, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+TEST(EndToEnd, DrawsAFilledRectangleReleasesOnRightClickAndLetsClicksThrough)
+{
+    ClickTarget target;
+    mouseinput::MoveTo(POINT{1000, 700});
+    PumpMessages();
+    const ScreenCapture desktop;
+    desktop.Save("endtoend-0-desktop");
+
+    Marker marker;
+    ASSERT_TRUE(marker.Started());
+    HWND toolbar = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (toolbar = marker.Windows().toolbar) != nullptr; }));
+    RECT toolbarRect;
+    ::GetWindowRect(toolbar, &toolbarRect);
+    PumpMessages();
+    ::Sleep(300);  // the toolbar's first paint
+
+    // Nothing of the canvas shows: the desktop everywhere but the toolbar.
+    const ScreenCapture started;
+    started.Save("endtoend-1-started");
+    EXPECT_EQ(0, WrongPixels(started, desktop, RECT{}, {toolbarRect}));
+    EXPECT_TRUE(IsChecked(toolbar, IDC_RELEASE));
+
+    // Pick the filled rectangle on the toolbar and drag it out.
+    RECT button;
+    ::GetWindowRect(::GetDlgItem(toolbar, IDC_FILLED_RECTANGLE), &button);
+    mouseinput::LeftClick(Centre(button));
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(toolbar, IDC_FILLED_RECTANGLE); }));
+    mouseinput::LeftDrag(POINT{100, 100}, POINT{300, 200}, 10);
+    mouseinput::MoveTo(POINT{1000, 700});
+    ASSERT_TRUE(WaitUntil([] {
+        ScreenCapture corners(RECT{99, 99, 301, 201});
+        return corners.Pixel(100, 100) == kBlue && corners.Pixel(299, 199) == kBlue;
+    }));
+
+    // The 3 x 3 cursor window under the pointer paints nothing of its own:
+    // what it shows is left out of the comparison.
+    RECT cursorWindow{};
+    if (HWND cursor = marker.Windows().cursorWindow)
+        ::GetWindowRect(cursor, &cursorWindow);
+    const ScreenCapture drawn;
+    drawn.Save("endtoend-2-rectangle");
+    EXPECT_EQ(0, WrongPixels(drawn, desktop, RECT{100, 100, 300, 200}, {toolbarRect, cursorWindow}));
+
+    // A right click outside the toolbar switches drawing off and reaches
+    // no window.
+    ClickTarget::s_nRightMessages = 0;
+    ClickTarget::s_nLeftDowns = 0;
+    mouseinput::RightClick(kOnTarget);
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(toolbar, IDC_RELEASE); }));
+    EXPECT_FALSE(IsChecked(toolbar, IDC_FILLED_RECTANGLE));
+    EXPECT_EQ(0, ClickTarget::s_nRightMessages);
+    EXPECT_EQ(0, ClickTarget::s_nLeftDowns);
+
+    // With drawing off a click outside the strokes reaches the window below.
+    mouseinput::LeftClick(kOnTarget);
+    EXPECT_TRUE(WaitUntil([] { return ClickTarget::s_nLeftDowns > 0; }));
+    const ScreenCapture released;
+    released.Save("endtoend-3-released");
+    EXPECT_EQ(kBlue, released.Pixel(200, 150)) << "the drawing stays";
+
+    // Closing the toolbar ends the program.
+    ::PostMessageA(toolbar, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return marker.Ended(); }));
+    EXPECT_EQ(0u, marker.ExitCode());
+}
+
+}  // namespace
