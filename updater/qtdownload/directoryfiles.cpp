@@ -62,5 +62,8 @@ bool QtDownload::DeleteDirectory(QString path, bool removeDirPath)
 
     if (!removeDirPath)
         return true;
-    return dir.rmpath(dir.absolutePath());
+    // A subfolder's removal may already have taken this folder with it, on
+    // its way upwards through emptied parents: that counts as removed too.
+    dir.rmpath(dir.absolutePath());
+    return !dir.exists();
 }

@@ -1,0 +1,92 @@
+# Tests of the blocking download, the folder helpers and the product-version
+# reader. Included by this folder's CMakeLists.txt; UPDATER_CORE_TARGET names
+# the library holding the window class.
+
+set(ENGINE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(UPDATER_SOURCE_DIR ${ENGINE_TESTS_DIR}/..)
+
+# The test FTP server as a child process; shared with the end-to-end tests.
+add_library(ftpserverfixture STATIC ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp)
+target_include_directories(ftpserverfixture PUBLIC ${ENGINE_TESTS_DIR})
+target_compile_definitions(ftpserverfixture PRIVATE FTPSERVER_SCRIPT="${ENGINE_TESTS_DIR}/ftpserver.py")
+target_link_libraries(ftpserverfixture PUBLIC Qt5::Core)
+
+# Program files with and without version resources, built with the MinGW
+# resource compiler, and the Windows-side query program.
+find_program(MINGW_WINDRES x86_64-w64-mingw32-windres REQUIRED)
+find_program(MINGW_GCC x86_64-w64-mingw32-gcc-posix REQUIRED)
+find_program(MINGW_GXX x86_64-w64-mingw32-g++-posix REQUIRED)
+set(VERSION_FIXTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/versionfixtures)
+set(fixture_sources ${ENGINE_TESTS_DIR}/versionfixtures)
+file(MAKE_DIRECTORY ${VERSION_FIXTURES_DIR})
+set(fixture_outputs)
+foreach(name chinese english-only english-then-chinese chinese-without-productversion
+             chinese-text uppercase-keys empty-productversion)
+  add_custom_command(
+    OUTPUT ${VERSION_FIXTURES_DIR}/${name}.exe
+    COMMAND ${MINGW_WINDRES} -c 65001 -O coff -i ${fixture_sources}/${name}.rc -o ${name}.res.o
+    COMMAND ${MINGW_GCC} -nostdlib -e programEntry -o ${name}.exe ${fixture_sources}/program.c ${name}.res.o
+    DEPENDS ${fixture_sources}/${name}.rc ${fixture_sources}/program.c
+    WORKING_DIRECTORY ${VERSION_FIXTURES_DIR}
+    VERBATIM)
+  list(APPEND fixture_outputs ${VERSION_FIXTURES_DIR}/${name}.exe)
+endforeach()
+add_custom_command(
+  OUTPUT ${VERSION_FIXTURES_DIR}/none.exe
+  COMMAND ${MINGW_GCC} -nostdlib -e programEntry -o none.exe ${fixture_sources}/program.c
+  DEPENDS ${fixture_sources}/program.c
+  WORKING_DIRECTORY ${VERSION_FIXTURES_DIR}
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${VERSION_FIXTURES_DIR}/notaprogram.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${fixture_sources}/notaprogram.txt notaprogram.txt
+  DEPENDS ${fixture_sources}/notaprogram.txt
+  WORKING_DIRECTORY ${VERSION_FIXTURES_DIR}
+  VERBATIM)
+set(windows_query ${CMAKE_CURRENT_BINARY_DIR}/windowsversionquery.exe)
+add_custom_command(
+  OUTPUT ${windows_query}
+  COMMAND ${MINGW_GXX} -std=c++17 -O2 -municode -static -static-libgcc -static-libstdc++
+          -I${UPDATER_SOURCE_DIR}/qtdownload ${ENGINE_TESTS_DIR}/windowsversionquery.cpp
+          ${UPDATER_SOURCE_DIR}/qtdownload/win32productversion.cpp -lversion -o ${windows_query}
+  DEPENDS ${ENGINE_TESTS_DIR}/windowsversionquery.cpp ${UPDATER_SOURCE_DIR}/qtdownload/win32productversion.cpp
+          ${UPDATER_SOURCE_DIR}/qtdownload/win32productversion.h
+  VERBATIM)
+add_custom_target(versionfixtures ALL
+  DEPENDS ${fixture_outputs} ${VERSION_FIXTURES_DIR}/none.exe ${VERSION_FIXTURES_DIR}/notaprogram.txt
+          ${windows_query})
+
+# The reader on its own, with the address and undefined-behaviour sanitizers.
+add_executable(programversion_test ${ENGINE_TESTS_DIR}/programversion_test.cpp
+               ${UPDATER_SOURCE_DIR}/qtdownload/programversion.cpp)
+target_include_directories(programversion_test PRIVATE ${UPDATER_SOURCE_DIR}/qtdownload)
+target_compile_definitions(programversion_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
+target_compile_options(programversion_test PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all)
+target_link_options(programversion_test PRIVATE -fsanitize=address,undefined)
+target_link_libraries(programversion_test PRIVATE Qt5::Core Qt5::Test)
+add_dependencies(programversion_test versionfixtures)
+add_test(NAME programversion COMMAND programversion_test)
+set_tests_properties(programversion PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
+# The same files through the Windows functions under Wine.
+add_test(NAME programversion_windows
+         COMMAND bash ${ENGINE_TESTS_DIR}/windowsversions.sh ${CMAKE_BINARY_DIR}/wine ${windows_query}
+                 ${VERSION_FIXTURES_DIR} $<TARGET_FILE:programversion_test>)
+set_tests_properties(programversion_windows PROPERTIES
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+add_executable(filehelpers_test ${ENGINE_TESTS_DIR}/filehelpers_test.cpp ${ENGINE_TESTS_DIR}/foldertree.cpp)
+target_compile_definitions(filehelpers_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
+target_link_libraries(filehelpers_test PRIVATE ${UPDATER_CORE_TARGET} Qt5::Test)
+add_dependencies(filehelpers_test versionfixtures)
+add_test(NAME filehelpers COMMAND filehelpers_test)
+
+add_executable(networkdownload_test ${ENGINE_TESTS_DIR}/networkdownload_test.cpp)
+target_link_libraries(networkdownload_test PRIVATE ${UPDATER_CORE_TARGET} ftpserverfixture Qt5::Test)
+add_test(NAME networkdownload COMMAND networkdownload_test)
+set_tests_properties(networkdownload PROPERTIES TIMEOUT 300)
+
+set_tests_properties(filehelpers networkdownload PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime")
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime)
+file(CHMOD ${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
