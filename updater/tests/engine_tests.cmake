@@ -21,7 +21,7 @@ set(fixture_sources ${ENGINE_TESTS_DIR}/versionfixtures)
 file(MAKE_DIRECTORY ${VERSION_FIXTURES_DIR})
 set(fixture_outputs)
 foreach(name chinese english-only english-then-chinese chinese-without-productversion
-             chinese-text uppercase-keys empty-productversion)
+             chinese-text uppercase-keys empty-productversion repair-2.10.0 repair-2.9.0)
   add_custom_command(
     OUTPUT ${VERSION_FIXTURES_DIR}/${name}.exe
     COMMAND ${MINGW_WINDRES} -c 65001 -O coff -i ${fixture_sources}/${name}.rc -o ${name}.res.o

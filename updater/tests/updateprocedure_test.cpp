@@ -155,7 +155,7 @@ private slots:
         QFETCH(QString, releaseLabel);
         QFETCH(bool, fetched);
         UpdateSandbox sandbox;
-        QFile program(QStringLiteral(VERSIONED_PROGRAMS_DIR "/repair-%1.exe").arg(localVersion));
+        QFile program(QStringLiteral(VERSION_FIXTURES_DIR "/repair-%1.exe").arg(localVersion));
         QVERIFY(program.open(QIODevice::ReadOnly));
         const QByteArray localProgram = program.readAll();
         const QByteArray releasedProgram = bytesOf(localProgram.size(), 'R');
