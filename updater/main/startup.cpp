@@ -1,0 +1,64 @@
+#include "startup.h"
+
+#include "qtdownload.h"
+#include "servertable.h"
+#include "singleinstance.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFile>
+#include <QPalette>
+#include <QSettings>
+
+namespace {
+
+const QString PluginFolder = QStringLiteral("./plugins");
+const QString StyleResource = QStringLiteral(":/style");
+const QString SettingsFile = QStringLiteral("config/user.ini");
+const QString ServerIndexKey = QStringLiteral("/login/服务器");
+
+// The shipped sheet starts with "QPalette{background:#ffffff;}": the colour
+// name sits at a fixed position.
+const int PaletteColourStart = 20;
+const int PaletteColourLength = 7;
+
+} // namespace
+
+void applyStyleSheet(QApplication &app)
+{
+    QFile style(StyleResource);
+    if (!style.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = style.readAll();
+    const QString sheet = QString::fromLatin1(bytes.constData(), qstrnlen(bytes.constData(), bytes.size()));
+    app.setStyleSheet(sheet);
+    app.setPalette(QPalette(QColor(sheet.mid(PaletteColourStart, PaletteColourLength))));
+}
+
+int readServerIndex()
+{
+    const QSettings settings(SettingsFile, QSettings::IniFormat);
+    return settings.value(ServerIndexKey).toInt();
+}
+
+int runUpdater(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() <= 0)
+        return -1;
+    QApplication::addLibraryPath(PluginFolder);
+
+    const SingleInstanceGuard guard;
+    if (!guard.isFirst())
+        return 0;
+
+    applyStyleSheet(app);
+    const int serverIndex = readServerIndex();
+    const QString baseAddress = arguments.size() > 1 ? arguments.at(1) : ServerTable().entry(serverIndex);
+
+    QtDownload window;
+    window.SetServerUrl(baseAddress);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+class QApplication;
+
+// The updater's entry point: single-instance guard, style, settings, choice of
+// the update server, the window and the event loop. Returns the exit code.
+int runUpdater(int &argc, char **argv);
+
+// Applies the compiled-in style sheet ":/style" to the application and builds
+// the application palette from the colour at characters 20 to 26 of its text.
+// Does nothing when the resource is missing.
+void applyStyleSheet(QApplication &app);
+
+// The server index from "config/user.ini"; 0 when missing or not a number.
+int readServerIndex();
