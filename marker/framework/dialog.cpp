@@ -49,10 +49,7 @@ INT_PTR CDialog::DoModal()
         }
         if (got == -1)
             break;
-        if (!WalkPreTranslateTree(m_hWnd, &msg) && !::IsDialogMessageA(m_hWnd, &msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
+        RouteMessage(&msg);
     }
 
     m_bModalRunning = false;
@@ -60,6 +57,14 @@ INT_PTR CDialog::DoModal()
         ::EnableWindow(owner, TRUE);
     DestroyWindow();
     return m_nModalResult;
+}
+
+void CDialog::RouteMessage(MSG* msg)
+{
+    if (!WalkPreTranslateTree(m_hWnd, msg) && !::IsDialogMessageA(m_hWnd, msg)) {
+        ::TranslateMessage(msg);
+        ::DispatchMessageA(msg);
+    }
 }
 
 void CDialog::EndDialog(int result)

@@ -94,7 +94,7 @@ int HoverButton::SetBitmap(HBITMAP bitmap, COLORREF transparent)
     m_hBitmap.Attach(bitmap);
     m_crTransparent = transparent;
     BITMAP info{};
-    if (!::GetObjectA(bitmap, sizeof(info), &info)) {
+    if (::GetObjectType(bitmap) != OBJ_BITMAP || !::GetObjectA(bitmap, sizeof(info), &info)) {
         FreeBitmaps();
         return 1;
     }
@@ -333,7 +333,10 @@ void HoverButton::DrawTheBitmap(CDC* dc, const RECT* item, bool pressed, bool di
         ++at.y;
     }
     if (disabled) {
-        ::DrawStateA(*dc, nullptr, nullptr, reinterpret_cast<LPARAM>(HBITMAP(m_hBitmap)), 0, at.x,
+        // Embossed from the mask, where the picture is black (0): the
+        // picture itself has black transparent pixels by now, which would
+        // emboss into a solid square.
+        ::DrawStateA(*dc, nullptr, nullptr, reinterpret_cast<LPARAM>(HBITMAP(m_hMask)), 0, at.x,
                      at.y, cx, cy, DSS_DISABLED | DST_BITMAP);
         return;
     }
