@@ -31,8 +31,8 @@ PACES = ("slow", "stall", "delay")
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", required=True, help="folder served as /")
-    parser.add_argument("--user", default="tester")
-    parser.add_argument("--password", default="secret")
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
     parser.add_argument("--pace", action="append", default=[], metavar="FILENAME=PACE",
                         help="send every file of that name with that pace")
     parser.add_argument("--silent", action="store_true",

@@ -47,7 +47,8 @@ QString FtpServerFixture::start(const QString &root, const QMap<QString, Pace> &
 
 QString FtpServerFixture::startSilent()
 {
-    return launch({QStringLiteral("--root"), QStringLiteral("."), QStringLiteral("--silent")});
+    return launch({QStringLiteral("--root"), QStringLiteral("."), QStringLiteral("--user"), User,
+                   QStringLiteral("--password"), Password, QStringLiteral("--silent")});
 }
 
 QString FtpServerFixture::launch(const QStringList &arguments)

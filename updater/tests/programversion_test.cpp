@@ -33,14 +33,20 @@ QByteArray fixtureBytes(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void putLittleEndian(QByteArray &bytes, int offset, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[offset + i] = char(value >> (8 * i));
+}
+
 void putU16(QByteArray &bytes, int offset, quint16 value)
 {
-    qToLittleEndian(value, bytes.data() + offset);
+    putLittleEndian(bytes, offset, value, 2);
 }
 
 void putU32(QByteArray &bytes, int offset, quint32 value)
 {
-    qToLittleEndian(value, bytes.data() + offset);
+    putLittleEndian(bytes, offset, value, 4);
 }
 
 // Offset of the first block whose key is the given text.
