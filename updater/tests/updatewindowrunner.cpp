@@ -1,6 +1,7 @@
 #include "updatewindowrunner.h"
 
 #include "qtdownload.h"
+#include "startup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -106,6 +107,7 @@ private:
 int runUpdateWindow(int &argc, char **argv, const QString &serverBase, const QString &closeWhenStatusContains)
 {
     QApplication app(argc, argv);
+    applyStyleSheet(app);
     int result = 0;
     {
         QtDownload window;
