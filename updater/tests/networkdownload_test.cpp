@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
@@ -96,11 +99,13 @@ public:
     {
         window.SetServerUrl(base);
         window.show();
-        // Closes any message box the run shows.
+        // Closes any message box the run shows, noting its text.
         boxCloser.setInterval(100);
-        QObject::connect(&boxCloser, &QTimer::timeout, [] {
-            if (QWidget *box = QApplication::activeModalWidget())
+        QObject::connect(&boxCloser, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->text();
                 box->close();
+            }
         });
         boxCloser.start();
     }
@@ -119,7 +124,15 @@ public:
 
     QProgressBar *progressBar() { return window.findChild<QProgressBar *>(QStringLiteral("progressBar")); }
 
+    // The first row the manifest put into the hidden tree: the release label.
+    QString releaseLabel()
+    {
+        QTreeWidgetItemIterator first(window.findChild<QTreeWidget *>(QStringLiteral("treeWidget")));
+        return *first ? (*first)->text(0) : QString();
+    }
+
     QtDownload window;
+    QStringList boxes;
 
 private:
     QTimer boxCloser;
@@ -236,7 +249,8 @@ private slots:
 
         QVERIFY(finished.waitForCompletion(20000));
         QCOMPARE(log.count(TimeOutLine), 0);
-        QVERIFY(log.text().contains(QStringLiteral("\"[1.0]\"")) || log.text().contains(QStringLiteral("1.0")));
+        QCOMPARE(finished.releaseLabel(), QStringLiteral("[1.0]"));
+        QCOMPARE(finished.boxes, QStringList());
     }
 
     void serverThatNeverAnswersEndsAsAStall()
@@ -248,6 +262,7 @@ private slots:
 
         QVERIFY(finished.waitForCompletion(FirstDataLimitWaitMs));
         QCOMPARE(log.count(TimeOutLine), 1);
+        QCOMPARE(finished.releaseLabel(), QString());
         QVERIFY(log.text().contains(TimeOutLine + QStringLiteral(" 1")));
     }
 
