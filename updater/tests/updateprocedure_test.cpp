@@ -123,7 +123,7 @@ private slots:
         sandbox.writeReleaseFile("same.txt", "ABCDE");
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"same.txt", "5"}, {"missing.txt", "11"}, {"changed.txt", "15"}}));
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const UpdateRun run = sandbox.runWithScreenshots(baseUrl(sandbox), "update-installed");
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 2, "changed.txt"),
                                             downloadStatus(2, 2, "missing.txt"), CompletionStatus}));
@@ -292,22 +292,30 @@ private slots:
     void stallsEndInTimeOutBox()
     {
         UpdateSandbox sandbox;
+        const QByteArray newUpdater = bytesOf(3000, 'U');
         sandbox.writeAppFile("repair.old.exe", "old copy");
         sandbox.writeReleaseFile("a.txt", "first");
+        sandbox.writeReleaseFile("download.exe", newUpdater);
         sandbox.writeReleaseFile("stalls.bin", bytesOf(200000, 's'));
-        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}, {"stalls.bin", "200000"}}));
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}, {"download.exe", "3000"}, {"stalls.bin", "200000"}}));
         const QString url = server.start(sandbox.serverRoot(), {{"stalls.bin", FtpServerFixture::Stall}});
 
-        const UpdateRun run = sandbox.run(url);
+        const UpdateRun run = sandbox.runWithScreenshots(url, "update-timed-out");
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1"}}));
         QVERIFY(!run.openAtCompletion);
-        QCOMPARE(run.statuses.last(), downloadStatus(2, 2, "stalls.bin"));
+        QCOMPARE(run.statuses.last(), downloadStatus(3, 3, "stalls.bin"));
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
         QCOMPARE(run.widgets.value("pushButtonStart").first, false);
-        // Nothing installed: what was fetched stays staged.
-        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"cache/update_temp/a.txt", "repair.old.exe"}));
         QCOMPARE(run.log.count("超时次数"), 3);
+        // Nothing installed: what was fetched stays staged, old copies stay.
+        QVERIFY(QFileInfo::exists(sandbox.appPath("cache/update_temp/a.txt")));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("a.txt")));
+        QVERIFY(QFileInfo::exists(sandbox.appPath("repair.old.exe")));
+#ifndef Q_OS_WIN
+        // The updater fetched before the stall still replaces the old one at exit.
+        QTRY_COMPARE_WITH_TIMEOUT(sandbox.readAppFile("download.exe"), newUpdater, 20000);
+#endif
     }
 
     void fileNeverCompletingEndsInTimeOutBox_data()

@@ -108,10 +108,24 @@ QStringList UpdateSandbox::appFiles() const
 
 UpdateRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains) const
 {
+    return run(serverBase, closeWhenStatusContains, QString());
+}
+
+UpdateRun UpdateSandbox::runWithScreenshots(const QString &serverBase, const QString &screenshotName) const
+{
+    QDir().mkpath(QStringLiteral(UPDATER_ARTIFACTS));
+    return run(serverBase, QString(), QDir(QStringLiteral(UPDATER_ARTIFACTS)).filePath(screenshotName + ".png"));
+}
+
+UpdateRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains,
+                             const QString &screenshotPath) const
+{
     QProcess updater;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+    if (!screenshotPath.isEmpty())
+        env.insert(QStringLiteral("UPDATE_WINDOW_SCREENSHOT"), screenshotPath);
     updater.setProcessEnvironment(env);
     updater.setWorkingDirectory(appPath());
     QStringList arguments{QStringLiteral("--run-window"), serverBase};

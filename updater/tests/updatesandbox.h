@@ -53,8 +53,14 @@ public:
 
     // Runs the updater window in the application folder against serverBase.
     UpdateRun run(const QString &serverBase, const QString &closeWhenStatusContains = QString()) const;
+    // The same, saving the window at completion and its message boxes as
+    // <screenshotName>.png and <screenshotName>-box.png in the test artefacts.
+    UpdateRun runWithScreenshots(const QString &serverBase, const QString &screenshotName) const;
 
 private:
+    UpdateRun run(const QString &serverBase, const QString &closeWhenStatusContains,
+                  const QString &screenshotPath) const;
+
     QTemporaryDir root;
 };
 

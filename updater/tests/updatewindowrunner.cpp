@@ -72,6 +72,7 @@ private:
             // Still open at completion; closed now, as a user would.
             out << "window\t" << int(window.isVisible()) << '\n';
             out.flush();
+            saveScreenshot(window, QString());
             QTimer::singleShot(0, &window, &QWidget::close);
         }
     }
@@ -85,7 +86,19 @@ private:
         out << "box\t" << oneLine(box->windowTitle()) << '\t' << oneLine(box->text()) << '\t'
             << buttons.size() << '\t' << int(box->parentWidget() == &window) << '\n';
         out.flush();
+        saveScreenshot(*box, QStringLiteral("-box"));
         box->button(QMessageBox::Ok)->click();
+    }
+
+    // With UPDATE_WINDOW_SCREENSHOT set to a path ending in ".png", saves the
+    // widget there, with suffix inserted before the extension.
+    static void saveScreenshot(QWidget &widget, const QString &suffix)
+    {
+        QString path = qEnvironmentVariable("UPDATE_WINDOW_SCREENSHOT");
+        if (path.isEmpty())
+            return;
+        path.insert(path.size() - 4, suffix);
+        widget.grab().save(path);
     }
 
     void reportWidget(const QString &name, QWidget *widget)

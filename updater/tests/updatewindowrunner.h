@@ -11,6 +11,8 @@
 //   window <visible 0|1>               the window, when the status line showed completion
 //   widget <name> <visible 0|1> <text> the window's widgets when the run ended
 // The window is closed once the status line shows completion, as a user would.
+// With UPDATE_WINDOW_SCREENSHOT set to a .png path, the window at completion
+// and each message box (suffix "-box") are saved as pictures.
 // With closeWhenStatusContains set, the window is also closed the first time
 // the status line contains that text (a user closing it during a download).
 int runUpdateWindow(int &argc, char **argv, const QString &serverBase, const QString &closeWhenStatusContains);
