@@ -59,9 +59,13 @@ bool QtXML::readFile(const QString &fileName)
     reader.setDevice(&file);
     readDocument(tr("不是一个有效的书文件"));
     file.close();
-    // The reader must not keep a device that is about to go away.
+    // The reader must not keep a device that is about to go away; dropping it
+    // resets the reader, so its error is raised again.
+    const bool failed = reader.hasError();
+    const QString failure = reader.errorString();
     reader.setDevice(nullptr);
-    if (reader.hasError()) {
+    if (failed) {
+        reader.raiseError(failure);
         showError(tr("未能解析文件%1").arg(fileName));
         return false;
     }
