@@ -1,8 +1,11 @@
 #include "framework/dialog.h"
 
+#include "framework/controlmessages.h"
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
+    ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
@@ -83,6 +86,13 @@ BOOL CDialog::OnInitDialog()
 {
     UpdateData(FALSE);
     return TRUE;
+}
+
+void CDialog::OnSysColorChange()
+{
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        ::SendMessageA(child, WM_SYSCOLORCHANGE, 0, 0);
+    Default();
 }
 
 void CDialog::OnOK() { EndDialog(IDOK); }

@@ -26,6 +26,9 @@ public:
 protected:
     virtual void OnOK();
     virtual void OnCancel();
+    // Passes new system colours on to the controls, which hear of them
+    // only from their dialog.
+    void OnSysColorChange();
 
     DECLARE_MESSAGE_MAP()
 

@@ -28,6 +28,7 @@ public:
     int m_nClicks = 0;
     int m_nDraws = 0;
     UINT m_nCtlColorKind = ~0u;
+    int m_nSysColorChanges = 0;
 
     BOOL PreTranslateMessage(MSG*) override
     {
@@ -47,6 +48,11 @@ protected:
         ++m_nClicks;
         return m_bKeepClick;
     }
+    void OnSysColorChange()
+    {
+        ++m_nSysColorChanges;
+        Default();
+    }
     HBRUSH CtlColor(CDC*, UINT kind)
     {
         m_nCtlColorKind = kind;
@@ -61,6 +67,7 @@ private:
 BEGIN_MESSAGE_MAP(ProbeButton, CButton)
     ON_CONTROL_REFLECT_EX(BN_CLICKED, OnClicked)
     ON_WM_CTLCOLOR_REFLECT()
+    ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 class ProbeDialog : public CDialog {
@@ -172,6 +179,13 @@ TEST_F(Routing, AnOwnerDrawnButtonPaintsItselfThroughTheParentsDrawItem)
     m_dialog.UpdateWindow();
     EXPECT_GE(m_dialog.m_btnOwnerDraw.m_nDraws, 1);
     EXPECT_EQ(0, m_dialog.m_btnPush.m_nDraws);
+}
+
+TEST_F(Routing, TheDialogPassesASystemColourChangeOnToItsControls)
+{
+    m_dialog.SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_EQ(1, m_dialog.m_btnPush.m_nSysColorChanges);
+    EXPECT_EQ(1, m_dialog.m_btnOwnerDraw.m_nSysColorChanges);
 }
 
 struct WalkCase {

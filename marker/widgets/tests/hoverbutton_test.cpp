@@ -176,6 +176,19 @@ TEST_F(ShadeButtonOnScreen, LeavingTheWholeDialogInOneJumpStillRestoresTheIdleLo
     ExpectLook(IDC_TEST_TOOL, kIdle);
 }
 
+TEST_F(ShadeButtonOnScreen, HoverIsTrackedWhileAnotherWindowIsActive)
+{
+    HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE | WS_BORDER, 600,
+                                   400, 200, 100, nullptr, nullptr, ::GetModuleHandleA(nullptr),
+                                   nullptr);
+    ::SetActiveWindow(other);
+    m_dialog.Pump();
+    ASSERT_NE(m_dialog.GetSafeHwnd(), ::GetActiveWindow());
+    HoverOver(IDC_TEST_TOOL);
+    ExpectLook(IDC_TEST_TOOL, kHovered);
+    ::DestroyWindow(other);
+}
+
 TEST_F(ShadeButtonOnScreen, DraggedOntoWithTheLeftButtonHeldTheButtonStaysDark)
 {
     const POINT empty = m_dialog.EmptySpot();
