@@ -112,6 +112,12 @@ void QtDownload::StartDownloadConfig()
         if (file.open(QIODevice::WriteOnly)) {
             file.write(bytes);
             file.close();
+#ifndef Q_OS_WIN
+            // A manifest carries no permissions; the main program must stay
+            // startable by the start button (the copy on installation keeps them).
+            if (name == MainProgramName)
+                file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+#endif
             ++position;
         }
     }

@@ -169,6 +169,9 @@ private slots:
         if (fetched) {
             checkInstalled(run);
             QCOMPARE(sandbox.readAppFile("repair.exe"), releasedProgram);
+#ifndef Q_OS_WIN
+            QVERIFY(QFileInfo(sandbox.appPath("repair.exe")).isExecutable());
+#endif
         } else {
             checkCompletedWithoutInstallation(run);
             QCOMPARE(sandbox.readAppFile("repair.exe"), localProgram);

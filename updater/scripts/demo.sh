@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Shows a real update: a local FTP server (127.0.0.1, with a user and a
+# password) serves the sample release, and `download` brings an out-of-date
+# copy of the sample application folder up to date. The window appears on
+# $DISPLAY when there is one; otherwise it runs in a virtual display and a
+# screenshot is saved to artifacts/updater/demo-update.png.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+repo=$PWD
+build=${UPDATER_BUILD_DIR:-$repo/build/updater}
+demo=$build/demo
+artifacts=$repo/artifacts/updater
+
+cmake -S updater -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target download manifest-tool >/dev/null
+
+# The release as the server holds it, with its manifest written by the manifest tool.
+rm -rf "$demo"
+mkdir -p "$demo/server" "$artifacts"
+cp -a updater/sample/release "$demo/server/~repair"
+# Written beside the release first, so that it does not list itself.
+"$build/manifest-tool" "$demo/server/~repair" "$demo/QNAPP.xml" >/dev/null 2>&1
+mv "$demo/QNAPP.xml" "$demo/server/~repair/QNAPP.xml"
+
+# The application folder, out of date, with the updater's own program in it.
+cp -a updater/sample/app "$demo/app"
+cp "$build/download" "$demo/app/download.exe"
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# FTP server: prints its port once it listens.
+exec {server_out}< <(exec /usr/bin/python3 updater/tests/ftpserver.py --root "$demo/server" \
+  --user demo --password demo-password 2>/dev/null)
+pids+=($!)
+read -r -t 20 -u "$server_out" port
+base="ftp://demo:demo-password@127.0.0.1:$port/"
+
+echo "Application folder before the update ($demo/app):"
+(cd "$demo/app" && find . -type f ! -name download.exe | sort | sed 's/^/  /')
+
+export XDG_RUNTIME_DIR=$build/xdg-runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+log=$artifacts/demo-update.log
+
+if [ -n "${DISPLAY:-}" ]; then
+  echo "The updater window opens on $DISPLAY; close it when the update is done."
+  (cd "$demo/app" && QT_LOGGING_RULES=default.debug=true ./download.exe "$base") 2>"$log"
+else
+  exec {xvfb_fd}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+  pids+=($!)
+  read -r -t 20 -u "$xvfb_fd" display
+  (cd "$demo/app" && DISPLAY=:$display QT_QPA_PLATFORM=xcb QT_LOGGING_RULES=default.debug=true \
+    exec ./download.exe "$base") 2>"$log" &
+  updater=$!
+  pids+=($updater)
+  # The removal of the old main program copy is the last step of the update.
+  for _ in $(seq 1 300); do
+    grep -q '删除旧程序' "$log" && break
+    kill -0 "$updater" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 1 # let the window repaint its final state
+  window=$(DISPLAY=:$display xdotool search --onlyvisible --name 'Tavro' | head -n 1)
+  DISPLAY=:$display /usr/bin/import -window "${window:-root}" "$artifacts/demo-update.png"
+  echo "Screenshot of the finished update: $artifacts/demo-update.png"
+  # Press the start button (centred near the bottom of the 650 x 380 window):
+  # the updated main program starts and the updater ends.
+  DISPLAY=:$display xdotool mousemove --window "${window:-0}" 325 347 click 1 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 "$updater" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$updater" 2>/dev/null || true
+fi
+
+echo "Application folder after the update:"
+(cd "$demo/app" && find . -type f ! -name download.exe ! -name 'QN.*' | sort | sed 's/^/  /')
+echo "Updater log: $log"
+grep -q '删除旧程序' "$log" || { echo "The update did not complete." >&2; exit 1; }
