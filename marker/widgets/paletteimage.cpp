@@ -21,7 +21,12 @@ WORD PaletteCountFor(WORD bitCount)
 BYTE* PaletteImage::Create(int width, int height, WORD bitCount)
 {
     Clear();
-    m_nStride = ((static_cast<DWORD>(width) * bitCount + 31) / 32) * 4;
+    // Rows are stored bottom-up, so both sides must be positive; the pixel
+    // size must fit the header's 32-bit field.
+    const unsigned long long stride = ((1ULL * width * bitCount + 31) / 32) * 4;
+    if (width <= 0 || height <= 0 || bitCount == 0 || stride * height > 0xFFFFFFFFULL)
+        return nullptr;
+    m_nStride = static_cast<DWORD>(stride);
     m_nPaletteCount = PaletteCountFor(bitCount);
     m_header = BITMAPINFOHEADER{};
     m_header.biSize = sizeof(BITMAPINFOHEADER);

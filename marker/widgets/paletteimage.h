@@ -19,7 +19,7 @@ public:
 
     // Replaces everything held with a new image of the given size and depth
     // (palette and pixels uninitialised). Returns the block, or nullptr when
-    // memory runs out; the image is then empty.
+    // memory runs out or the size is not positive; the image is then empty.
     BYTE* Create(int width, int height, WORD bitCount);
     // Frees the block, the section and the memory context.
     void Clear();

@@ -52,6 +52,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PaletteImageLayout,
                                            LayoutCase{30, 20, 4, 16, 16},
                                            LayoutCase{30, 20, 24, 92, 0}));
 
+TEST(PaletteImage, SizesThatCannotBeStoredBottomUpGiveAnEmptyImage)
+{
+    for (SIZE size : {SIZE{0, 5}, SIZE{5, 0}, SIZE{-4, 5}, SIZE{5, -4}, SIZE{0x7FFFFFFF, 2}}) {
+        PaletteImage image;
+        ASSERT_NE(nullptr, image.Create(4, 4, 8));
+        EXPECT_EQ(nullptr, image.Create(size.cx, size.cy, 8)) << size.cx << " x " << size.cy;
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_EQ(nullptr, image.Bits());
+    }
+}
+
 struct PixelCase {
     int x;
     int y;
