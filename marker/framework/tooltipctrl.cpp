@@ -63,7 +63,8 @@ void CToolTipCtrl::RelayEvent(MSG* msg)
 
 std::string CToolTipCtrl::GetText(CWnd* wnd, UINT_PTR toolId) const
 {
-    // TTM_GETTEXT has no size argument: the buffer holds the longest tip.
+    // Older controls take no buffer size and copy at most 80 characters;
+    // newer ones are told the size.
     char text[1024] = "";
     TTTOOLINFOA info = ToolInfo(wnd, toolId, text);
     ::SendMessageA(m_hWnd, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&info));

@@ -18,6 +18,7 @@ public:
     BOOL AddTool(CWnd* wnd, LPCSTR text, const RECT* rect, UINT_PTR toolId);
     void UpdateTipText(LPCSTR text, CWnd* wnd, UINT_PTR toolId);
     void RelayEvent(MSG* msg);
-    // The text of the tool, "" when there is none.
+    // The text of the tool, "" when there is none. The control hands out at
+    // most 80 characters of it.
     std::string GetText(CWnd* wnd, UINT_PTR toolId) const;
 };

@@ -59,7 +59,7 @@ BOOL ButtonTestDialog::OnInitDialog()
     SetupButton(m_btnTool, test ? 0 : IDB_LINE, "Line");
     SetupButton(m_btnTool2, test ? 0 : IDB_ELLIPSE, "Ellipse");
     SetupButton(m_btnClear, test ? 0 : IDB_SCISSORS,
-                "Clear: removes every stroke from the screen; the current tool stays");
+                kLongTip);
     SetupButton(m_btnDefault, test ? 0 : IDB_ARROW, "Default");
     return TRUE;
 }

@@ -69,6 +69,10 @@ private:
 };
 
 constexpr COLORREF kMagenta = 0x00FF00FF;
+// The Clear button's tip: longer than one 400-pixel line.
+constexpr const char* kLongTip =
+    "Clear: removes every stroke from the screen at once; the current tool, the colour and "
+    "the width stay as they are";
 
 // The test picture: magenta, with a black 4 x 4 block at (2, 2) and a red
 // 4 x 4 block at (10, 10).

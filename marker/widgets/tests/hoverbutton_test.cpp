@@ -379,12 +379,18 @@ TEST_F(ShadeButtonOnScreen, TooltipIsABalloonOfFourHundredPixelsThatShowsWhileHo
     EXPECT_EQ(400, ::SendMessageA(tip.GetSafeHwnd(), TTM_GETMAXTIPWIDTH, 0, 0));
     EXPECT_EQ(1, tip.GetToolCount());
     CWnd& clear = m_dialog.Button(IDC_TEST_CLEAR);
-    EXPECT_EQ("Clear: removes every stroke from the screen; the current tool stays",
-              tip.GetText(&clear, 1));
+    const std::string shown = tip.GetText(&clear, 1);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(0u, std::string(kLongTip).find(shown));  // read back cut to 80 characters
 
     HoverOver(IDC_TEST_CLEAR);
     EXPECT_TRUE(m_dialog.PumpUntil([&] { return tip.IsWindowVisible() != FALSE; }));
     Screenshot("button_tooltip");
+    // The long tip, over 600 pixels on one line, is wrapped: the balloon is
+    // no wider than 400 pixels of text plus its margins.
+    RECT balloon;
+    tip.GetWindowRect(&balloon);
+    EXPECT_LE(balloon.right - balloon.left, 440);
 
     // A new text replaces the old one in the same tool; a null text is ignored.
     m_dialog.Button(IDC_TEST_CLEAR).SetTooltipText("Clear", true);
