@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QThread>
 #include <QtTest>
 
@@ -22,6 +23,7 @@ const QString CompletionBanner = QStringLiteral("升级成功，欢迎使用！"
 const QString ErrorTitle = QStringLiteral("错误");
 const QString TimeOutText = QStringLiteral("下载超时！网络错误或服务器繁忙！");
 const QString ManifestErrorText = QStringLiteral("未能解析更新配置");
+const QString CriticalIcon = QString::number(QMessageBox::Critical);
 
 #ifdef Q_OS_WIN
 const QString ScriptName = QStringLiteral("QN.bat");
@@ -305,7 +307,7 @@ private slots:
 
         const UpdateRun run = sandbox.runWithScreenshots(url, "update-timed-out");
 
-        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1"}}));
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(!run.openAtCompletion);
         QCOMPARE(run.statuses.last(), downloadStatus(3, 3, "stalls.bin"));
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
@@ -338,7 +340,7 @@ private slots:
 
         const UpdateRun run = sandbox.run(baseUrl(sandbox));
 
-        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1"}}));
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(!run.openAtCompletion);
         QCOMPARE(run.log.count("wrong.txt"), 10); // one log line per attempt
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
@@ -355,7 +357,7 @@ private slots:
 
         QCOMPARE(run.statuses.last(), downloadStatus(1, 1, "slow.bin"));
         QVERIFY(!run.openAtCompletion);
-        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1"}}));
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(run.log.contains("close QtDownload"));
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
     }
@@ -377,7 +379,7 @@ private slots:
 
         const UpdateRun run = sandbox.run(baseUrl(sandbox));
 
-        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, ManifestErrorText, "1", "0"}}));
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, ManifestErrorText, "1", "0", CriticalIcon}}));
         QCOMPARE(run.statuses, QStringList({InitialStatus, CompletionStatus}));
         checkCompletedWithoutInstallation(run);
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());

@@ -24,7 +24,7 @@ struct UpdateRun
 {
     int exitCode = -1;
     QStringList statuses;          // every status text, in order
-    QList<QStringList> boxes;      // title, text, button count, parent is window
+    QList<QStringList> boxes;      // title, text, button count, has a parent, icon
     QMap<QString, QPair<bool, QString>> widgets; // name -> visible, text
     bool openAtCompletion = false; // the window was still open when completion showed
     QString log;                   // the debug log

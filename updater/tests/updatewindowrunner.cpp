@@ -1,9 +1,9 @@
 #include "updatewindowrunner.h"
 
+#include "messageboxes.h"
 #include "qtdownload.h"
 #include "startup.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -33,8 +33,6 @@ public:
     {
         out.setCodec("UTF-8");
         qApp->installEventFilter(this);
-        connect(&boxPoll, &QTimer::timeout, this, &WindowObserver::dismissMessageBox);
-        boxPoll.start(20);
     }
 
     void reportFinalState()
@@ -44,13 +42,18 @@ public:
         reportWidget(QStringLiteral("labelStateTitle"), status);
         reportWidget(QStringLiteral("pushButtonStart"), window.findChild<QPushButton *>(QStringLiteral("pushButtonStart")));
         auto *bar = window.findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        for (const ShownBox &box : boxes.boxes())
+            out << "box\t" << oneLine(box.title) << '\t' << oneLine(box.text) << '\t' << box.buttonCount << '\t'
+                << int(box.hasParent) << '\t' << int(box.icon) << '\n';
         out << "widget\tprogressBar\t" << int(bar->isVisibleTo(&window)) << '\t' << bar->value() << '/' << bar->maximum() << '\n';
         out.flush();
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *) override
+    bool eventFilter(QObject *object, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(object))
+            saveScreenshot(*static_cast<QWidget *>(object), QStringLiteral("-box"));
         checkStatus();
         return false;
     }
@@ -77,19 +80,6 @@ private:
         }
     }
 
-    void dismissMessageBox()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        const QList<QAbstractButton *> buttons = box->buttons();
-        out << "box\t" << oneLine(box->windowTitle()) << '\t' << oneLine(box->text()) << '\t'
-            << buttons.size() << '\t' << int(box->parentWidget() == &window) << '\n';
-        out.flush();
-        saveScreenshot(*box, QStringLiteral("-box"));
-        box->button(QMessageBox::Ok)->click();
-    }
-
     // With UPDATE_WINDOW_SCREENSHOT set to a path ending in ".png", saves the
     // widget there, with suffix inserted before the extension.
     static void saveScreenshot(QWidget &widget, const QString &suffix)
@@ -111,7 +101,7 @@ private:
     QLabel *status;
     QString closeWhen;
     QString lastStatus;
-    QTimer boxPoll;
+    MessageBoxWatcher boxes;
     QTextStream out;
 };
 

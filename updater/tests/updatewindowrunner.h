@@ -6,7 +6,7 @@
 // current working folder against a server and reports what it showed on
 // standard output, one tab-separated record per line:
 //   status <text>                      every new text of the status line, in order
-//   box <title> <text> <buttons> <parent is the window 0|1>
+//   box <title> <text> <buttons> <has a parent 0|1> <icon>
 //                                      every message box, found and dismissed
 //   window <visible 0|1>               the window, when the status line showed completion
 //   widget <name> <visible 0|1> <text> the window's widgets when the run ended
