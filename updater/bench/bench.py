@@ -70,8 +70,11 @@ def run_updater(program, base_url, app):
     makes the updater log its removal, the last step before completion."""
     shutil.copy(program, os.path.join(app, "download.exe"))
     open(os.path.join(app, "repair.old.exe"), "w").close()
+    # A private temporary folder gives the updater its own single-instance
+    # keys, so an updater running elsewhere on the machine does not stop it.
+    private = tempfile.mkdtemp(prefix="updater-", dir=app)
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_LOGGING_RULES="default.debug=true",
-               XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="xdg-"))
+               XDG_RUNTIME_DIR=private, TMPDIR=private)
     start = time.monotonic()
     updater = subprocess.Popen([os.path.join(app, "download.exe"), base_url], cwd=app, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -81,8 +84,7 @@ def run_updater(program, base_url, app):
                 break
         else:
             code = updater.wait()
-            raise RuntimeError(f"the updater ended (exit code {code}) before completing the update; "
-                               "exit code 0 at once means another updater is running")
+            raise RuntimeError(f"the updater ended (exit code {code}) before completing the update")
         seconds = time.monotonic() - start
         peak = peak_memory_kib(updater.pid)
     finally:
@@ -91,15 +93,30 @@ def run_updater(program, base_url, app):
     return seconds, peak
 
 
-def run_curl(base_url, names, target):
-    """Fetches the files in one curl invocation (it reuses its connection)."""
+def curl_config(base_url, names, target):
     config = os.path.join(target, "curl.cfg")
     with open(config, "w") as f:
         for name in names:
             out = os.path.join(target, "files", name)
             f.write(f'url = "{base_url}~repair/{name}"\noutput = "{out}"\n')
+    return config
+
+
+def run_curl_once(base_url, names, target):
+    """Fetches the files in one curl invocation, which reuses its connection."""
+    config = curl_config(base_url, names, target)
     start = time.monotonic()
     subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs", "--config", config], check=True)
+    return time.monotonic() - start
+
+
+def run_curl_per_file(base_url, names, target):
+    """Fetches each file with a curl process of its own (a fresh connection and
+    login per file, as the updater does)."""
+    start = time.monotonic()
+    for name in names:
+        subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs",
+                        "-o", os.path.join(target, "each", name), f"{base_url}~repair/{name}"], check=True)
     return time.monotonic() - start
 
 
@@ -114,7 +131,10 @@ def bench(label, files, program, manifest_tool):
         with FtpServer(os.path.join(root, "server")) as server:
             curl_dir = os.path.join(root, "curl")
             os.makedirs(curl_dir)
-            curl_seconds = run_curl(server.base_url, [name for name, _ in files], curl_dir)
+            names = [name for name, _ in files]
+            curl_seconds = {"one process for all files": run_curl_once(server.base_url, names, curl_dir)}
+            if len(names) > 1:
+                curl_seconds["one process per file"] = run_curl_per_file(server.base_url, names, curl_dir)
             app = os.path.join(root, "app")
             os.makedirs(app)
             updater_seconds, peak_kib = run_updater(program, server.base_url, app)
@@ -123,9 +143,9 @@ def bench(label, files, program, manifest_tool):
                 raise RuntimeError(f"{name} was not installed completely")
     largest = max(size for _, size in files)
     print(f"{label}:")
-    print(f"  curl      {curl_seconds:8.2f} s")
     print(f"  download  {updater_seconds:8.2f} s   (fetch, stage, install)")
-    print(f"  ratio     {updater_seconds / curl_seconds:8.2f}   (download / curl)")
+    for way, seconds in curl_seconds.items():
+        print(f"  curl      {seconds:8.2f} s   ({way}); download / curl = {updater_seconds / seconds:.2f}")
     print(f"  download peak memory {peak_kib / 1024:8.1f} MiB, largest file {largest / MIB:8.3f} MiB")
     sys.stdout.flush()
 
