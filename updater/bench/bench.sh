@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${UPDATER_BUILD_DIR:-$PWD/build/updater}
-cmake -S updater -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S updater -B "$build" >/dev/null
 cmake --build "$build" -j2 --target download manifest-tool >/dev/null
 mkdir -p "$build/bench-tmp"
 BENCH_TMP=$build/bench-tmp /usr/bin/python3 updater/bench/bench.py "$build/download" "$build/manifest-tool" "$@"

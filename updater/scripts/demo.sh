@@ -11,7 +11,7 @@ build=${UPDATER_BUILD_DIR:-$repo/build/updater}
 demo=$build/demo
 artifacts=$repo/artifacts/updater
 
-cmake -S updater -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S updater -B "$build" >/dev/null
 cmake --build "$build" -j2 --target download manifest-tool >/dev/null
 
 # The release as the server holds it, with its manifest written by the manifest tool.
