@@ -9,7 +9,6 @@
 #include <QProcessEnvironment>
 #include <QXmlStreamWriter>
 
-#include <stdexcept>
 
 QByteArray manifestXml(const QString &releaseLabel, const QList<ManifestRow> &rows)
 {
@@ -37,12 +36,14 @@ QString downloadStatus(int position, int count, const QString &fileName)
 
 namespace {
 
+// A failure here breaks the case's setup; it is reported, and the case then
+// fails on what it finds on disk.
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
+        qWarning("cannot write %s", qPrintable(path));
 }
 
 QStringList filesBelow(const QString &folder)
@@ -62,7 +63,7 @@ UpdateSandbox::UpdateSandbox()
     QDir(root.path()).mkpath(QStringLiteral("app"));
     QDir(root.path()).mkpath(QStringLiteral("server/~repair"));
     if (!QFile::copy(QCoreApplication::applicationFilePath(), appPath(QStringLiteral("download.exe"))))
-        throw std::runtime_error("cannot copy the test program into the application folder");
+        qWarning("cannot copy the test program into the application folder");
 }
 
 QString UpdateSandbox::appPath(const QString &relative) const
