@@ -111,3 +111,16 @@ protected:                    \
 #define ON_WM_LBUTTONDOWN() LUMBRA_ON_MOUSE_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() LUMBRA_ON_MOUSE_MESSAGE(WM_LBUTTONUP, OnLButtonUp)
 #define ON_WM_MOUSEMOVE() LUMBRA_ON_MOUSE_MESSAGE(WM_MOUSEMOVE, OnMouseMove)
+
+// void OnClose()
+#define ON_WM_CLOSE()                                                                  \
+    {WM_CLOSE, 0, 0, [](CWnd& wnd, WPARAM, LPARAM) -> LRESULT {                        \
+         MESSAGE_MAP_THIS.OnClose();                                                   \
+         return 0;                                                                     \
+     }},
+
+// HCURSOR OnQueryDragIcon()
+#define ON_WM_QUERYDRAGICON()                                                          \
+    {WM_QUERYDRAGICON, 0, 0, [](CWnd& wnd, WPARAM, LPARAM) -> LRESULT {                \
+         return reinterpret_cast<LRESULT>(MESSAGE_MAP_THIS.OnQueryDragIcon());         \
+     }},

@@ -2,60 +2,211 @@
 
 #include "app/markerapp.h"
 #include "res/toolbar/toolbar_ids.h"
+#include "toolbar/dialogscale.h"
 
 namespace {
-struct ToolButton {
-    ToolKind tool;
-    int id;
-    const char* label;
-};
-
-const ToolButton kToolButtons[] = {
-    {ToolRelease, IDC_RELEASE, "Off"},        {ToolHighlighter, IDC_HIGHLIGHTER, "Pen"},
-    {ToolLine, IDC_LINE, "Line"},             {ToolFilledRectangle, IDC_FILLED_RECTANGLE, "FRc"},
-    {ToolRectangle, IDC_RECTANGLE, "Rect"},   {ToolEllipse, IDC_ELLIPSE, "Ell"},
-    {ToolFilledEllipse, IDC_FILLED_ELLIPSE, "FEl"}, {ToolEraser, IDC_ERASER, "Era"},
-};
+const char kApplicationName[] = "Kelvo Screen marker";
+// How far from the desktop's top-right corner the toolbar opens.
+constexpr int kPlacementFromRight = 80;
+constexpr int kPlacementFromTop = 40;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(ToolbarDialog, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_LBUTTONDOWN()
     ON_BN_CLICKED(IDC_RELEASE, OnRelease)
     ON_BN_CLICKED(IDC_HIGHLIGHTER, OnHighlighter)
-    ON_BN_CLICKED(IDC_ERASER, OnEraser)
     ON_BN_CLICKED(IDC_LINE, OnLine)
-    ON_BN_CLICKED(IDC_RECTANGLE, OnRectangle)
     ON_BN_CLICKED(IDC_FILLED_RECTANGLE, OnFilledRectangle)
+    ON_BN_CLICKED(IDC_RECTANGLE, OnRectangle)
+    ON_BN_CLICKED(IDC_CLEAR, OnClear)
     ON_BN_CLICKED(IDC_ELLIPSE, OnEllipse)
     ON_BN_CLICKED(IDC_FILLED_ELLIPSE, OnFilledEllipse)
-    ON_BN_CLICKED(IDC_CLEAR, OnClear)
+    ON_BN_CLICKED(IDC_ERASER, OnEraser)
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_CLOSE()
+    ON_WM_SETCURSOR()
+    ON_BN_CLICKED(IDC_MINIMIZE, OnMinimize)
 END_MESSAGE_MAP()
 
 ToolbarDialog::ToolbarDialog(CWnd* parent) : CDialog(IDD_TOOLBAR, parent) {}
 
+void ToolbarDialog::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDCANCEL, m_btnClose);
+    DDX_Control(dx, IDC_MINIMIZE, m_btnMinimize);
+    DDX_Control(dx, IDC_PICKER_FRAME, m_stcPickerFrame);
+    DDX_Control(dx, IDC_RELEASE, m_btnRelease);
+    DDX_Control(dx, IDC_ERASER, m_btnEraser);
+    DDX_Control(dx, IDC_CLEAR, m_btnClear);
+    DDX_Control(dx, IDC_HIGHLIGHTER, m_btnHighlighter);
+    DDX_Control(dx, IDC_LINE, m_btnLine);
+    DDX_Control(dx, IDC_FILLED_RECTANGLE, m_btnFilledRectangle);
+    DDX_Control(dx, IDC_RECTANGLE, m_btnRectangle);
+    DDX_Control(dx, IDC_ELLIPSE, m_btnEllipse);
+    DDX_Control(dx, IDC_FILLED_ELLIPSE, m_btnFilledEllipse);
+}
+
 BOOL ToolbarDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (const ToolButton& button : kToolButtons)
-        ::SetDlgItemTextA(m_hWnd, button.id, button.label);
-    ::SetDlgItemTextA(m_hWnd, IDC_CLEAR, "Clear");
-    CheckDlgButton(IDC_RELEASE, BST_CHECKED);
+    // The pickers are painted at fixed pixels: give the controls the pixel
+    // places they have at 96 DPI before the buttons size their faces.
+    LayOutAtReferenceScale(m_hWnd);
+
+    m_hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_LUMBRA));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    SetupButton(m_btnClose, IDB_CLOSE, nullptr);
+    SetupButton(m_btnMinimize, IDB_MINIMIZE, nullptr);
+    SetupButton(m_btnRelease, IDB_ARROW, "Release mouse [right click]");
+    SetupButton(m_btnHighlighter, IDB_HIGHLIGHTER, "Freehand highliter");
+    SetupButton(m_btnLine, IDB_LINE, "Line");
+    SetupButton(m_btnFilledRectangle, IDB_FILLED_RECTANGLE, "Full rectangle");
+    SetupButton(m_btnRectangle, IDB_RECTANGLE, "Rectangle");
+    SetupButton(m_btnFilledEllipse, IDB_FILLED_ELLIPSE, "Full ellipse");
+    SetupButton(m_btnEllipse, IDB_ELLIPSE, "Ellipse");
+    SetupButton(m_btnEraser, IDB_ERASER, "Eraser");
+    SetupButton(m_btnClear, IDB_SCISSORS, "Clear");
+
+    // The canvas starts with the Release tool: show it, without selecting.
+    SetCurrentToolButton(&m_btnRelease);
+
+    for (RECT* area : {&m_rcPreview, &m_rcKeySwatch, &m_rcPalette, &m_rcWidths})
+        ::OffsetRect(area, 6, 28);
+
+    RECT toolbar, desktop;
+    GetWindowRect(&toolbar);
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    SetWindowPos(HWND_TOPMOST, desktop.right - (toolbar.right - toolbar.left) - kPlacementFromRight,
+                 desktop.top + kPlacementFromTop, 0, 0, SWP_NOSIZE);
+
+    ::SetWindowTextA(m_hWnd, kApplicationName);
     return TRUE;
 }
 
-void ToolbarDialog::PickTool(ToolKind tool)
+void ToolbarDialog::SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR tooltip)
 {
-    for (const ToolButton& button : kToolButtons)
-        CheckDlgButton(button.id, button.tool == tool ? BST_CHECKED : BST_UNCHECKED);
+    button.SetCheck(false, true);
+    button.SetFlat(true, true);
+    button.SetShade(ShadeScratched, 0, 30, 60, ::GetSysColor(COLOR_BTNFACE));
+    if (bitmapId != 0) {
+        HBITMAP bitmap = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId));
+        if (bitmap)
+            button.SetBitmap(bitmap, 0x00FF00FF);
+    }
+    button.SetTooltipBalloon();
+    button.SetTooltipText(tooltip, true);
+}
+
+void ToolbarDialog::SetCurrentToolButton(ShadeButton* button)
+{
+    if (m_pCurrentToolButton)
+        m_pCurrentToolButton->SetCheck(false, true);
+    m_pCurrentToolButton = button;
+    button->SetCheck(true, true);
+}
+
+void ToolbarDialog::SelectTool(ShadeButton& button, ToolKind tool)
+{
+    SetCurrentToolButton(&button);
     GetMarkerApp().m_dlgCanvas.SelectTool(tool);
 }
 
-void ToolbarDialog::OnRelease() { PickTool(ToolRelease); }
-void ToolbarDialog::OnHighlighter() { PickTool(ToolHighlighter); }
-void ToolbarDialog::OnEraser() { PickTool(ToolEraser); }
-void ToolbarDialog::OnLine() { PickTool(ToolLine); }
-void ToolbarDialog::OnRectangle() { PickTool(ToolRectangle); }
-void ToolbarDialog::OnFilledRectangle() { PickTool(ToolFilledRectangle); }
-void ToolbarDialog::OnEllipse() { PickTool(ToolEllipse); }
-void ToolbarDialog::OnFilledEllipse() { PickTool(ToolFilledEllipse); }
+void ToolbarDialog::OnRelease() { SelectTool(m_btnRelease, ToolRelease); }
+void ToolbarDialog::OnHighlighter() { SelectTool(m_btnHighlighter, ToolHighlighter); }
+void ToolbarDialog::OnLine() { SelectTool(m_btnLine, ToolLine); }
+void ToolbarDialog::OnEraser() { SelectTool(m_btnEraser, ToolEraser); }
+void ToolbarDialog::OnFilledRectangle() { SelectTool(m_btnFilledRectangle, ToolFilledRectangle); }
+void ToolbarDialog::OnRectangle() { SelectTool(m_btnRectangle, ToolRectangle); }
+void ToolbarDialog::OnEllipse() { SelectTool(m_btnEllipse, ToolEllipse); }
+void ToolbarDialog::OnFilledEllipse() { SelectTool(m_btnFilledEllipse, ToolFilledEllipse); }
 
 void ToolbarDialog::OnClear() { GetMarkerApp().m_dlgCanvas.ClearAll(); }
+
+void ToolbarDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }
+
+void ToolbarDialog::OnCancel() { CDialog::OnCancel(); }
+
+// The dialog manager turns a close request into the Cancel command.
+void ToolbarDialog::OnClose() { Default(); }
+
+BOOL ToolbarDialog::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+
+HCURSOR ToolbarDialog::OnQueryDragIcon() { return m_hIcon; }
+
+void ToolbarDialog::PickColor(COLORREF color)
+{
+    m_crCurrent = color;
+    GetMarkerApp().m_dlgCanvas.SetPen(color, m_nCurrentWidth);
+    InvalidateRect(&m_rcPreview, FALSE);
+}
+
+void ToolbarDialog::PickWidth(int width)
+{
+    m_nCurrentWidth = width;
+    GetMarkerApp().m_dlgCanvas.SetPen(m_crCurrent, width);
+    InvalidateRect(&m_rcPreview, FALSE);
+    InvalidateRect(&m_rcWidths, FALSE);
+}
+
+PickerAreas ToolbarDialog::Areas() const { return {m_rcPreview, m_rcKeySwatch, m_rcPalette, m_rcWidths}; }
+
+void ToolbarDialog::OnPaint()
+{
+    CPaintDC dc(this);
+    if (::IsIconic(m_hWnd)) {
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        RECT client;
+        GetClientRect(&client);
+        const int x = (client.right - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (client.bottom - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+        ::DrawIcon(dc, x, y, m_hIcon);
+        return;
+    }
+    PaintPickers(dc, Areas(), m_crCurrent, m_nCurrentWidth);
+}
+
+void ToolbarDialog::OnLButtonDown(UINT, POINT point)
+{
+    const PickerHit hit = HitTestPickers(Areas(), point);
+    if (hit.kind == PickerHit::Kind::Color) {
+        PickColor(hit.color);
+        return;
+    }
+    if (hit.kind == PickerHit::Kind::Width) {
+        PickWidth(hit.width);
+        return;
+    }
+    POINT screen = point;
+    ::ClientToScreen(m_hWnd, &screen);
+    RECT window;
+    GetWindowRect(&window);
+    m_ptDragOffset = {screen.x - window.left, screen.y - window.top};
+    ::SetCapture(m_hWnd);
+    Default();
+}
+
+void ToolbarDialog::OnMouseMove(UINT flags, POINT point)
+{
+    if ((flags & MK_LBUTTON) && m_ptDragOffset.x >= 0) {
+        POINT screen = point;
+        ::ClientToScreen(m_hWnd, &screen);
+        SetWindowPos(nullptr, screen.x - m_ptDragOffset.x, screen.y - m_ptDragOffset.y, 0, 0,
+                     SWP_NOZORDER | SWP_NOSIZE);
+    } else {
+        m_ptDragOffset = {-1, -1};
+    }
+    Default();
+}
+
+void ToolbarDialog::OnLButtonUp(UINT, POINT)
+{
+    m_ptDragOffset = {-1, -1};
+    ::ReleaseCapture();
+    Default();
+}

@@ -1,31 +1,74 @@
-// The toolbar: the program's main window and its only message loop. This
-// first version offers the tool buttons (with text labels), Clear, Release
-// and close; the pickers and button faces come with the full toolbar.
+// The floating toolbar: the program's main window. One row of image buttons
+// (eight tools working as a radio group, Clear, minimise, close) and, under
+// them, the painted pen preview and colour and width pickers. It keeps no
+// drawing state of its own besides a mirror of the pen for the preview;
+// every choice goes straight to the canvas.
 #pragma once
 
 #include "framework/afxwin.h"
 #include "shapes/toolkind.h"
+#include "toolbar/pickers.h"
+#include "widgets/shadebutton.h"
 
 class ToolbarDialog : public CDialog {
 public:
     explicit ToolbarDialog(CWnd* parent = nullptr);
 
-    BOOL OnInitDialog() override;
-    // Switches drawing off: checks the Release button, selects ToolRelease.
+    // The Release command; the mouse hook calls it on a right click.
     void OnRelease();
+    void PickColor(COLORREF color);
+    void PickWidth(int width);
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+
     void OnHighlighter();
-    void OnEraser();
     void OnLine();
-    void OnRectangle();
+    void OnEraser();
     void OnFilledRectangle();
+    void OnRectangle();
     void OnEllipse();
     void OnFilledEllipse();
     void OnClear();
+    void OnMinimize();
+
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnLButtonDown(UINT flags, POINT point);
+    void OnMouseMove(UINT flags, POINT point);
+    void OnLButtonUp(UINT flags, POINT point);
+    void OnClose();
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Checks the tool's button alone and selects the tool on the canvas.
-    void PickTool(ToolKind tool);
+    void SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR tooltip);
+    void SetCurrentToolButton(ShadeButton* button);
+    void SelectTool(ShadeButton& button, ToolKind tool);
+    PickerAreas Areas() const;
+
+    CWnd m_stcPickerFrame;
+    ShadeButton m_btnClose;
+    ShadeButton m_btnMinimize;
+    ShadeButton m_btnRelease;
+    ShadeButton m_btnHighlighter;
+    ShadeButton m_btnLine;
+    ShadeButton m_btnEraser;
+    ShadeButton m_btnFilledRectangle;
+    ShadeButton m_btnRectangle;
+    ShadeButton m_btnEllipse;
+    ShadeButton m_btnFilledEllipse;
+    ShadeButton m_btnClear;
+    HICON m_hIcon = nullptr;
+    POINT m_ptDragOffset = {-1, -1};
+    COLORREF m_crCurrent = 0x00FF0000;
+    int m_nCurrentWidth = 10;
+    RECT m_rcPreview = {0, 0, 49, 27};
+    RECT m_rcKeySwatch = {54, 0, 68, 27};
+    RECT m_rcPalette = {70, 0, 265, 27};
+    RECT m_rcWidths = {270, 0, 419, 27};
+    ShadeButton* m_pCurrentToolButton = nullptr;
 };

@@ -1,0 +1,399 @@
+// The whole program, lumbra.exe, driven through its toolbar with real mouse
+// and keyboard input in the virtual desktop; every claim is read back from
+// the screen.
+#include "res/toolbar/toolbar_ids.h"
+#include "tests/mouseinput.h"
+#include "tests/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBlue = 0x00FF0000;
+constexpr COLORREF kRed = 0x000000FF;
+
+const int kToolButtons[] = {IDC_RELEASE,   IDC_HIGHLIGHTER, IDC_LINE,           IDC_FILLED_RECTANGLE,
+                            IDC_RECTANGLE, IDC_ELLIPSE,     IDC_FILLED_ELLIPSE, IDC_ERASER};
+
+// Polls `done` until it holds or about ten seconds have passed.
+template <typename Condition>
+bool WaitUntil(Condition done)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (done())
+            return true;
+        ::Sleep(50);
+    }
+    return done();
+}
+
+// lumbra.exe, started from the folder of this test program, and its toolbar.
+class MarkerProcess {
+public:
+    MarkerProcess()
+    {
+        char path[MAX_PATH];
+        ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string program = path;
+        program = program.substr(0, program.find_last_of('\\') + 1) + "lumbra.exe";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        std::string commandLine = "\"" + program + "\"";
+        if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &startup, &m_process))
+            return;
+        WaitUntil([this] {
+            m_hToolbar = FindToolbar(m_process.dwProcessId);
+            return m_hToolbar != nullptr;
+        });
+    }
+    ~MarkerProcess()
+    {
+        if (!m_process.hProcess)
+            return;
+        if (IsRunning()) {
+            ::PostMessageA(m_hToolbar, WM_CLOSE, 0, 0);
+            if (::WaitForSingleObject(m_process.hProcess, 10000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_process.hProcess, 99);
+        }
+        ::CloseHandle(m_process.hThread);
+        ::CloseHandle(m_process.hProcess);
+    }
+    MarkerProcess(const MarkerProcess&) = delete;
+    MarkerProcess& operator=(const MarkerProcess&) = delete;
+
+    HWND Toolbar() const { return m_hToolbar; }
+    bool IsRunning() const { return ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT; }
+    bool WaitForExit() const { return ::WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0; }
+
+private:
+    // The process's visible top-level window that has the picker frame.
+    static HWND FindToolbar(DWORD processId)
+    {
+        struct Search {
+            DWORD processId;
+            HWND found;
+        } search{processId, nullptr};
+        ::EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                Search& search = *reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                ::GetWindowThreadProcessId(window, &owner);
+                if (owner == search.processId && ::IsWindowVisible(window) &&
+                    ::GetDlgItem(window, IDC_PICKER_FRAME))
+                    search.found = window;
+                return search.found == nullptr;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    PROCESS_INFORMATION m_process{};
+    HWND m_hToolbar = nullptr;
+};
+
+class ToolbarEndToEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, m_marker.Toolbar()) << "the toolbar did not appear";
+        Settle();
+        m_crDesktop = ScreenCapture().Pixel(kDesktopProbe.x, kDesktopProbe.y);
+    }
+
+    // Lets the marker handle the input sent so far and paint.
+    void Settle() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            DWORD_PTR result;
+            ::SendMessageTimeoutA(m_marker.Toolbar(), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
+            ::Sleep(60);
+        }
+    }
+
+    POINT Client(int x, int y) const
+    {
+        POINT pt{x, y};
+        ::ClientToScreen(m_marker.Toolbar(), &pt);
+        return pt;
+    }
+
+    RECT ControlRect(int id) const
+    {
+        RECT rc;
+        ::GetWindowRect(::GetDlgItem(m_marker.Toolbar(), id), &rc);
+        return rc;
+    }
+
+    POINT ControlCentre(int id) const
+    {
+        const RECT rc = ControlRect(id);
+        return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    }
+
+    RECT ToolbarRect() const
+    {
+        RECT rc;
+        ::GetWindowRect(m_marker.Toolbar(), &rc);
+        return rc;
+    }
+
+    // Clicks a button, then moves the pointer off the toolbar so that no
+    // button shows its hover look.
+    void ClickButton(int id)
+    {
+        mouseinput::LeftClick(ControlCentre(id));
+        mouseinput::MoveTo(kRestingPoint);
+        Settle();
+    }
+
+    void ClickClient(int x, int y)
+    {
+        mouseinput::LeftClick(Client(x, y));
+        mouseinput::MoveTo(kRestingPoint);
+        Settle();
+    }
+
+    void Drag(POINT from, POINT to)
+    {
+        mouseinput::LeftDrag(from, to, 8);
+        mouseinput::MoveTo(kRestingPoint);
+        Settle();
+    }
+
+    // The tool buttons whose sunken edge (shadow colour at the top left,
+    // highlight colour at the bottom right) shows on the screen.
+    std::vector<int> ToolButtonsShownChecked() const
+    {
+        const ScreenCapture screen;
+        std::vector<int> checked;
+        for (int id : kToolButtons) {
+            const RECT rc = ControlRect(id);
+            if (screen.Pixel(rc.left, rc.top) == ::GetSysColor(COLOR_BTNSHADOW) &&
+                screen.Pixel(rc.right - 1, rc.bottom - 1) == ::GetSysColor(COLOR_BTNHIGHLIGHT))
+                checked.push_back(id);
+        }
+        return checked;
+    }
+
+    // The tool buttons that report themselves checked.
+    std::vector<int> ToolButtonsChecked() const
+    {
+        std::vector<int> checked;
+        for (int id : kToolButtons)
+            if (::SendMessageA(::GetDlgItem(m_marker.Toolbar(), id), BM_GETCHECK, 0, 0) == BST_CHECKED)
+                checked.push_back(id);
+        return checked;
+    }
+
+    void ExpectOnlyChecked(int id) const
+    {
+        EXPECT_EQ(std::vector<int>{id}, ToolButtonsShownChecked());
+        EXPECT_EQ(std::vector<int>{id}, ToolButtonsChecked());
+    }
+
+    COLORREF PixelAt(POINT pt) const { return ScreenCapture().Pixel(pt.x, pt.y); }
+    COLORREF ClientPixel(int x, int y) const { return PixelAt(Client(x, y)); }
+
+    void SaveToolbarScreenshot(const std::string& name) const
+    {
+        RECT rc = ToolbarRect();
+        ::InflateRect(&rc, 20, 20);
+        ScreenCapture(rc).Save(name);
+    }
+
+    // Far from the toolbar and from every stroke the tests draw.
+    static constexpr POINT kRestingPoint{640, 760};
+    static constexpr POINT kDesktopProbe{100, 700};
+
+    MarkerProcess m_marker;
+    COLORREF m_crDesktop = 0;
+};
+
+TEST_F(ToolbarEndToEnd, OpensTopRightWithReleaseCheckedAndABluePreview)
+{
+    const RECT toolbar = ToolbarRect();
+    EXPECT_EQ(ScreenRect().right - 80, toolbar.right);
+    EXPECT_EQ(40, toolbar.top);
+    ExpectOnlyChecked(IDC_RELEASE);
+    // The preview: a blue line 10 pixels wide on light grey.
+    EXPECT_EQ(kBlue, ClientPixel(30, 41));
+    EXPECT_EQ(0x00EEEEEEu, ClientPixel(7, 29));
+    EXPECT_EQ(0x00646464u, ClientPixel(6, 28));
+    SaveToolbarScreenshot("toolbar_normal");
+}
+
+TEST_F(ToolbarEndToEnd, HoveredButtonLightsUp)
+{
+    const RECT line = ControlRect(IDC_LINE);
+    mouseinput::MoveTo(ControlCentre(IDC_LINE));
+    Settle();
+    const ScreenCapture screen;
+    EXPECT_EQ(::GetSysColor(COLOR_BTNHIGHLIGHT), screen.Pixel(line.left, line.top)) << "raised edge";
+    EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), screen.Pixel(line.right - 1, line.bottom - 1));
+    SaveToolbarScreenshot("toolbar_hover");
+}
+
+TEST_F(ToolbarEndToEnd, LineButtonBecomesTheOnlyCheckedToolAndDrawsALine)
+{
+    ClickButton(IDC_LINE);
+    ExpectOnlyChecked(IDC_LINE);
+    ClickButton(IDC_LINE);
+    ExpectOnlyChecked(IDC_LINE);
+
+    Drag({200, 300}, {500, 300});
+    EXPECT_EQ(kBlue, PixelAt({350, 300}));
+    EXPECT_EQ(m_crDesktop, PixelAt({350, 330}));
+}
+
+TEST_F(ToolbarEndToEnd, RightClickOnTheDesktopChecksRelease)
+{
+    ClickButton(IDC_RECTANGLE);
+    ExpectOnlyChecked(IDC_RECTANGLE);
+    mouseinput::RightClick({600, 600});
+    mouseinput::MoveTo(kRestingPoint);
+    Settle();
+    ExpectOnlyChecked(IDC_RELEASE);
+    // Drawing is off: a drag leaves nothing.
+    Drag({200, 300}, {500, 400});
+    EXPECT_EQ(m_crDesktop, PixelAt({350, 350}));
+}
+
+TEST_F(ToolbarEndToEnd, ClearRemovesEveryStrokeAndKeepsTheTool)
+{
+    ClickButton(IDC_FILLED_RECTANGLE);
+    Drag({200, 200}, {300, 300});
+    Drag({400, 200}, {500, 300});
+    ASSERT_EQ(kBlue, PixelAt({250, 250}));
+    ASSERT_EQ(kBlue, PixelAt({450, 250}));
+
+    ClickButton(IDC_CLEAR);
+    EXPECT_EQ(m_crDesktop, PixelAt({250, 250}));
+    EXPECT_EQ(m_crDesktop, PixelAt({450, 250}));
+    ExpectOnlyChecked(IDC_FILLED_RECTANGLE);
+}
+
+TEST_F(ToolbarEndToEnd, RedAndWidthTwentyGiveARedStrokeTwentyPixelsWide)
+{
+    ClickClient(76 + 2 * 14 + 6, 42 + 6);  // red, lower row
+    ClickClient(380, 40);                  // width 20
+    EXPECT_EQ(kRed, ClientPixel(30, 41)) << "preview";
+    EXPECT_EQ(0x00FFFFFFu, ClientPixel(381, 30)) << "width sample 20 is current";
+    EXPECT_NE(0x00FFFFFFu, ClientPixel(329, 30)) << "width sample 10 no longer is";
+
+    ClickButton(IDC_LINE);
+    Drag({200, 400}, {600, 400});
+    const ScreenCapture screen;
+    int red = 0;
+    for (int y = 370; y < 430; ++y)
+        red += screen.Pixel(400, y) == kRed;
+    EXPECT_EQ(20, red);
+    SaveToolbarScreenshot("toolbar_red_20");
+}
+
+TEST_F(ToolbarEndToEnd, KeySwatchMakesAFilledEllipseCutAHole)
+{
+    ClickButton(IDC_FILLED_RECTANGLE);
+    Drag({200, 200}, {500, 450});
+    ASSERT_EQ(kBlue, PixelAt({350, 325}));
+
+    ClickClient(66, 40);  // the key swatch
+    EXPECT_EQ(0x00FF6666u, ClientPixel(7, 29)) << "preview background";
+    SaveToolbarScreenshot("toolbar_key_colour");
+
+    ClickButton(IDC_FILLED_ELLIPSE);
+    Drag({300, 275}, {400, 375});
+    EXPECT_EQ(m_crDesktop, PixelAt({350, 325})) << "hole";
+    EXPECT_EQ(kBlue, PixelAt({302, 277})) << "corner outside the ellipse";
+    EXPECT_EQ(kBlue, PixelAt({220, 220}));
+}
+
+TEST_F(ToolbarEndToEnd, StaysAboveTheStrokesDrawnAcrossIt)
+{
+    const RECT toolbar = ToolbarRect();
+    ClickClient(76 + 3 * 14 + 6, 42 + 6);  // yellow
+    ClickClient(380, 40);                  // width 20
+    ClickButton(IDC_HIGHLIGHTER);
+    Drag({toolbar.left - 40, toolbar.bottom + 120}, {toolbar.right - 60, toolbar.bottom + 60});
+    ClickClient(76 + 2 * 14 + 6, 42 + 6);  // red
+    ClickClient(328, 40);                  // width 10
+    ClickButton(IDC_LINE);
+    const int y = toolbar.top + 45;
+    Drag({toolbar.left - 150, y}, {toolbar.right - 100, y});
+    ClickButton(IDC_ELLIPSE);
+    Drag({toolbar.left - 120, toolbar.bottom + 20}, {toolbar.left + 180, toolbar.bottom + 180});
+
+    EXPECT_EQ(kRed, PixelAt({toolbar.left - 60, y})) << "the line beside the toolbar";
+    EXPECT_NE(kRed, PixelAt({toolbar.left + 200, y})) << "the toolbar covers the line";
+    const RECT around = {toolbar.left - 180, toolbar.top - 20, ScreenRect().right, toolbar.bottom + 200};
+    ScreenCapture(around).Save("toolbar_over_drawing");
+}
+
+TEST_F(ToolbarEndToEnd, DragsByAGripLineButNotByAColourCell)
+{
+    const RECT before = ToolbarRect();
+    const POINT grip = ControlCentre(IDC_GRIP_LINE_2);
+    Drag(grip, {grip.x - 150, grip.y + 60});
+    const RECT moved = ToolbarRect();
+    EXPECT_EQ(before.left - 150, moved.left);
+    EXPECT_EQ(before.top + 60, moved.top);
+
+    const POINT cell = Client(76 + 6, 28 + 6);
+    Drag(cell, {cell.x + 100, cell.y + 100});
+    const RECT after = ToolbarRect();
+    EXPECT_EQ(moved.left, after.left);
+    EXPECT_EQ(moved.top, after.top);
+}
+
+TEST_F(ToolbarEndToEnd, MinimisedToolbarKeepsTheStrokesAndDrawingGoesOn)
+{
+    ClickButton(IDC_FILLED_RECTANGLE);
+    Drag({200, 200}, {300, 300});
+    ClickButton(IDC_MINIMIZE);
+    EXPECT_TRUE(::IsIconic(m_marker.Toolbar()));
+    EXPECT_EQ(kBlue, PixelAt({250, 250}));
+    Drag({400, 200}, {500, 300});
+    EXPECT_EQ(kBlue, PixelAt({450, 250}));
+}
+
+// How the program is ended.
+struct Ending {
+    const char* name;
+    void (*end)(HWND toolbar, POINT closeButton, POINT grip);
+};
+
+void PressEscape(HWND, POINT, POINT grip)
+{
+    mouseinput::LeftClick(grip);  // make the toolbar the active window
+    INPUT keys[2]{};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+}
+
+TEST(ToolbarEnding, EachWayEndsTheProgramAndItsHook)
+{
+    const Ending endings[] = {
+        {"close button", [](HWND, POINT close, POINT) { mouseinput::LeftClick(close); }},
+        {"Escape", PressEscape},
+        {"close request", [](HWND toolbar, POINT, POINT) { ::PostMessageA(toolbar, WM_CLOSE, 0, 0); }},
+    };
+    for (const Ending& ending : endings) {
+        MarkerProcess marker;
+        ASSERT_NE(nullptr, marker.Toolbar()) << ending.name;
+        HWND toolbar = marker.Toolbar();
+        RECT close, grip;
+        ::GetWindowRect(::GetDlgItem(toolbar, IDCANCEL), &close);
+        ::GetWindowRect(::GetDlgItem(toolbar, IDC_GRIP_LINE_2), &grip);
+        ending.end(toolbar, {(close.left + close.right) / 2, (close.top + close.bottom) / 2},
+                   {(grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2});
+        EXPECT_TRUE(marker.WaitForExit()) << ending.name;
+        EXPECT_FALSE(::IsWindow(toolbar)) << ending.name;
+    }
+}
+
+}  // namespace
