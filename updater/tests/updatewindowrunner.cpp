@@ -35,6 +35,11 @@ public:
         qApp->installEventFilter(this);
     }
 
+    ~WindowObserver() override { qApp->removeEventFilter(this); }
+
+    WindowObserver(const WindowObserver &) = delete;
+    WindowObserver &operator=(const WindowObserver &) = delete;
+
     void reportFinalState()
     {
         checkStatus();
@@ -119,7 +124,6 @@ int runUpdateWindow(int &argc, char **argv, const QString &serverBase, const QSt
         WindowObserver observer(window, closeWhenStatusContains);
         result = app.exec();
         observer.reportFinalState();
-        qApp->removeEventFilter(&observer);
     } // the window's destructor starts the self-replacement script, if written
     return result;
 }
