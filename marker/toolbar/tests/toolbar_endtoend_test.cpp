@@ -359,6 +359,35 @@ TEST_F(ToolbarEndToEnd, MinimisedToolbarKeepsTheStrokesAndDrawingGoesOn)
     EXPECT_EQ(kBlue, PixelAt({450, 250}));
 }
 
+void PressKey(WORD key)
+{
+    INPUT keys[2]{};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = key;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+}
+
+TEST_F(ToolbarEndToEnd, TabMovesOnlyAmongTheDrawingTools)
+{
+    mouseinput::LeftClick(ControlCentre(IDC_GRIP_LINE_2));  // activates the toolbar
+    Settle();
+    const DWORD thread = ::GetWindowThreadProcessId(m_marker.Toolbar(), nullptr);
+    std::vector<int> visited;
+    for (int i = 0; i < 8; ++i) {
+        PressKey(VK_TAB);
+        Settle();
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        ::GetGUIThreadInfo(thread, &info);
+        visited.push_back(::GetDlgCtrlID(info.hwndFocus));
+    }
+    const std::vector<int> expected = {IDC_LINE,    IDC_FILLED_RECTANGLE, IDC_RECTANGLE,
+                                       IDC_ELLIPSE, IDC_ERASER,           IDC_FILLED_ELLIPSE,
+                                       IDC_HIGHLIGHTER, IDC_LINE};
+    EXPECT_EQ(expected, visited);
+}
+
 // How the program is ended.
 struct Ending {
     const char* name;
@@ -368,11 +397,7 @@ struct Ending {
 void PressEscape(HWND, POINT, POINT grip)
 {
     mouseinput::LeftClick(grip);  // make the toolbar the active window
-    INPUT keys[2]{};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, keys, sizeof(INPUT));
+    PressKey(VK_ESCAPE);
 }
 
 TEST(ToolbarEnding, EachWayEndsTheProgramAndItsHook)
