@@ -3,6 +3,7 @@
 // window's texts are checked afterwards.
 
 #include "ftpserverfixture.h"
+#include "selfreplacescript.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
 
@@ -22,17 +23,6 @@ const QString ErrorTitle = QStringLiteral("错误");
 const QString TimeOutText = QStringLiteral("下载超时！网络错误或服务器繁忙！");
 const QString ManifestErrorText = QStringLiteral("未能解析更新配置");
 const QString CriticalIcon = QString::number(QMessageBox::Critical);
-
-#ifdef Q_OS_WIN
-const QString ScriptName = QStringLiteral("QN.bat");
-#else
-const QString ScriptName = QStringLiteral("QN.sh");
-#endif
-
-QByteArray bytesOf(int size, char fill)
-{
-    return QByteArray(size, fill);
-}
 
 // Every file below the application folder except the updater's own program.
 QStringList appFilesWithoutUpdater(const UpdateSandbox &sandbox)
@@ -134,7 +124,7 @@ private slots:
         // Old copies of the main program are gone, the main program itself stays.
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"changed.txt", "missing.txt", "repair.exe", "same.txt"}));
         QVERIFY(QFileInfo(sandbox.appPath("cache/update_temp")).isDir());
-        QVERIFY(!QFileInfo::exists(sandbox.appPath(ScriptName)));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName)));
         QVERIFY(run.log.contains("删除旧程序"));
     }
 
@@ -158,7 +148,7 @@ private slots:
         QFile program(QStringLiteral(VERSION_FIXTURES_DIR "/repair-%1.exe").arg(localVersion));
         QVERIFY(program.open(QIODevice::ReadOnly));
         const QByteArray localProgram = program.readAll();
-        const QByteArray releasedProgram = bytesOf(localProgram.size(), 'R');
+        const QByteArray releasedProgram = QByteArray(localProgram.size(), 'R');
         sandbox.writeAppFile("repair.exe", localProgram);
         sandbox.writeReleaseFile("repair.exe", releasedProgram);
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml(releaseLabel, {{"repair.exe", QString::number(localProgram.size())}}));
@@ -210,7 +200,7 @@ private slots:
     void changedUpdaterReplacesItselfAfterExit()
     {
         UpdateSandbox sandbox;
-        const QByteArray newUpdater = bytesOf(3000, 'U');
+        const QByteArray newUpdater = QByteArray(3000, 'U');
         sandbox.writeAppFile("repair.exe", "main");
         sandbox.writeAppFile("repair.old.exe", "old copy");
         sandbox.writeReleaseFile("download.exe", newUpdater);
@@ -220,7 +210,7 @@ private slots:
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "download.exe"), CompletionStatus}));
         checkInstalled(run);
-        QVERIFY(QFileInfo::exists(sandbox.appPath(ScriptName)));
+        QVERIFY(QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName)));
         QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/update_temp/download.exe")));
         QVERIFY(!QFileInfo::exists(sandbox.appPath("repair.old.exe")));
         QCOMPARE(sandbox.readAppFile("repair.exe"), QByteArray("main"));
@@ -243,7 +233,7 @@ private slots:
 
         checkInstalled(run);
         QCOMPARE(sandbox.readAppFile("x/download.exe"), QByteArray("not the updater"));
-        QVERIFY(!QFileInfo::exists(sandbox.appPath(ScriptName)));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName)));
         QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/download.exe")));
         QCOMPARE(sandbox.readAppFile("download.exe"), ownProgram);
     }
@@ -295,11 +285,11 @@ private slots:
     void stallsEndInTimeOutBox()
     {
         UpdateSandbox sandbox;
-        const QByteArray newUpdater = bytesOf(3000, 'U');
+        const QByteArray newUpdater = QByteArray(3000, 'U');
         sandbox.writeAppFile("repair.old.exe", "old copy");
         sandbox.writeReleaseFile("a.txt", "first");
         sandbox.writeReleaseFile("download.exe", newUpdater);
-        sandbox.writeReleaseFile("stalls.bin", bytesOf(200000, 's'));
+        sandbox.writeReleaseFile("stalls.bin", QByteArray(200000, 's'));
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}, {"download.exe", "3000"}, {"stalls.bin", "200000"}}));
         const QString url = server.start(sandbox.serverRoot(), {{"stalls.bin", FtpServerFixture::Stall}});
 
@@ -347,7 +337,7 @@ private slots:
     void closingDuringDownloadEndsTheUpdate()
     {
         UpdateSandbox sandbox;
-        sandbox.writeReleaseFile("slow.bin", bytesOf(4000000, 'w'));
+        sandbox.writeReleaseFile("slow.bin", QByteArray(4000000, 'w'));
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"slow.bin", "4000000"}}));
         const QString url = server.start(sandbox.serverRoot(), {{"slow.bin", FtpServerFixture::Slow}});
 
