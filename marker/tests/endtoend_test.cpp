@@ -2,13 +2,13 @@
 // (SendInput) and checked by reading the screen back. A window of this test
 // program lies under the canvas to show where clicks arrive.
 #include "res/toolbar/toolbar_ids.h"
+#include "tests/markerprocess.h"
 #include "tests/mouseinput.h"
 #include "tests/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -61,98 +61,6 @@ private:
 int ClickTarget::s_nLeftDowns = 0;
 int ClickTarget::s_nRightMessages = 0;
 
-void PumpMessages()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        ::DispatchMessageA(&msg);
-}
-
-// Polls `done`, handling this program's messages meanwhile, for at most
-// 20 seconds.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 1000; ++i) {
-        PumpMessages();
-        if (done())
-            return true;
-        ::Sleep(20);
-    }
-    return false;
-}
-
-std::string ProgramNextToThisOne(const char* name)
-{
-    char path[MAX_PATH];
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of('\\') + 1) + name;
-}
-
-struct FoundWindows {
-    DWORD processId;
-    HWND toolbar = nullptr;
-    HWND cursorWindow = nullptr;
-};
-
-BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
-{
-    auto* found = reinterpret_cast<FoundWindows*>(lParam);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(hWnd, &owner);
-    if (owner != found->processId)
-        return TRUE;
-    RECT r;
-    ::GetWindowRect(hWnd, &r);
-    if (::GetDlgItem(hWnd, IDC_RELEASE) && ::IsWindowVisible(hWnd))
-        found->toolbar = hWnd;
-    else if (r.right - r.left == 3 && r.bottom - r.top == 3)
-        found->cursorWindow = hWnd;
-    return TRUE;
-}
-
-class Marker {
-public:
-    Marker()
-    {
-        std::string command = "\"" + ProgramNextToThisOne("lumbra.exe") + "\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof(startup);
-        m_bStarted = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                      nullptr, &startup, &m_process);
-    }
-    ~Marker()
-    {
-        if (!m_bStarted)
-            return;
-        if (::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
-            ::TerminateProcess(m_process.hProcess, 99);
-        ::CloseHandle(m_process.hThread);
-        ::CloseHandle(m_process.hProcess);
-    }
-    Marker(const Marker&) = delete;
-    Marker& operator=(const Marker&) = delete;
-
-    bool Started() const { return m_bStarted; }
-    FoundWindows Windows() const
-    {
-        FoundWindows found{m_process.dwProcessId};
-        ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-    bool Ended() const { return ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; }
-    DWORD ExitCode() const
-    {
-        DWORD code = 0;
-        ::GetExitCodeProcess(m_process.hProcess, &code);
-        return code;
-    }
-
-private:
-    PROCESS_INFORMATION m_process{};
-    bool m_bStarted = false;
-};
-
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -190,7 +98,7 @@ TEST(EndToEnd, DrawsAFilledRectangleReleasesOnRightClickAndLetsClicksThrough)
     const ScreenCapture desktop;
     desktop.Save("endtoend-0-desktop");
 
-    Marker marker;
+    MarkerProcess marker;
     ASSERT_TRUE(marker.Started());
     HWND toolbar = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (toolbar = marker.Windows().toolbar) != nullptr; }));

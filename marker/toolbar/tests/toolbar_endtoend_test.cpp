@@ -2,6 +2,7 @@
 // and keyboard input in the virtual desktop; every claim is read back from
 // the screen.
 #include "res/toolbar/toolbar_ids.h"
+#include "tests/markerprocess.h"
 #include "tests/mouseinput.h"
 #include "tests/screen.h"
 
@@ -18,88 +19,12 @@ constexpr COLORREF kRed = 0x000000FF;
 const int kToolButtons[] = {IDC_RELEASE,   IDC_HIGHLIGHTER, IDC_LINE,           IDC_FILLED_RECTANGLE,
                             IDC_RECTANGLE, IDC_ELLIPSE,     IDC_FILLED_ELLIPSE, IDC_ERASER};
 
-// Polls `done` until it holds or about ten seconds have passed.
-template <typename Condition>
-bool WaitUntil(Condition done)
-{
-    for (int i = 0; i < 200; ++i) {
-        if (done())
-            return true;
-        ::Sleep(50);
-    }
-    return done();
-}
-
-// lumbra.exe, started from the folder of this test program, and its toolbar.
-class MarkerProcess {
-public:
-    MarkerProcess()
-    {
-        char path[MAX_PATH];
-        ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-        std::string program = path;
-        program = program.substr(0, program.find_last_of('\\') + 1) + "lumbra.exe";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof(startup);
-        std::string commandLine = "\"" + program + "\"";
-        if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &m_process))
-            return;
-        WaitUntil([this] {
-            m_hToolbar = FindToolbar(m_process.dwProcessId);
-            return m_hToolbar != nullptr;
-        });
-    }
-    ~MarkerProcess()
-    {
-        if (!m_process.hProcess)
-            return;
-        if (IsRunning()) {
-            ::PostMessageA(m_hToolbar, WM_CLOSE, 0, 0);
-            if (::WaitForSingleObject(m_process.hProcess, 10000) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_process.hProcess, 99);
-        }
-        ::CloseHandle(m_process.hThread);
-        ::CloseHandle(m_process.hProcess);
-    }
-    MarkerProcess(const MarkerProcess&) = delete;
-    MarkerProcess& operator=(const MarkerProcess&) = delete;
-
-    HWND Toolbar() const { return m_hToolbar; }
-    bool IsRunning() const { return ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT; }
-    bool WaitForExit() const { return ::WaitForSingleObject(m_process.hProcess, 10000) == WAIT_OBJECT_0; }
-
-private:
-    // The process's visible top-level window that has the picker frame.
-    static HWND FindToolbar(DWORD processId)
-    {
-        struct Search {
-            DWORD processId;
-            HWND found;
-        } search{processId, nullptr};
-        ::EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                Search& search = *reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                ::GetWindowThreadProcessId(window, &owner);
-                if (owner == search.processId && ::IsWindowVisible(window) &&
-                    ::GetDlgItem(window, IDC_PICKER_FRAME))
-                    search.found = window;
-                return search.found == nullptr;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-
-    PROCESS_INFORMATION m_process{};
-    HWND m_hToolbar = nullptr;
-};
-
 class ToolbarEndToEnd : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(nullptr, m_marker.Toolbar()) << "the toolbar did not appear";
+        ASSERT_TRUE(m_marker.Started());
+        ASSERT_NE(nullptr, m_hToolbar) << "the toolbar did not appear";
         Settle();
         m_crDesktop = ScreenCapture().Pixel(kDesktopProbe.x, kDesktopProbe.y);
     }
@@ -109,7 +34,7 @@ protected:
     {
         for (int i = 0; i < 3; ++i) {
             DWORD_PTR result;
-            ::SendMessageTimeoutA(m_marker.Toolbar(), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
+            ::SendMessageTimeoutA(m_hToolbar, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
             ::Sleep(60);
         }
     }
@@ -117,14 +42,14 @@ protected:
     POINT Client(int x, int y) const
     {
         POINT pt{x, y};
-        ::ClientToScreen(m_marker.Toolbar(), &pt);
+        ::ClientToScreen(m_hToolbar, &pt);
         return pt;
     }
 
     RECT ControlRect(int id) const
     {
         RECT rc;
-        ::GetWindowRect(::GetDlgItem(m_marker.Toolbar(), id), &rc);
+        ::GetWindowRect(::GetDlgItem(m_hToolbar, id), &rc);
         return rc;
     }
 
@@ -137,7 +62,7 @@ protected:
     RECT ToolbarRect() const
     {
         RECT rc;
-        ::GetWindowRect(m_marker.Toolbar(), &rc);
+        ::GetWindowRect(m_hToolbar, &rc);
         return rc;
     }
 
@@ -184,7 +109,7 @@ protected:
     {
         std::vector<int> checked;
         for (int id : kToolButtons)
-            if (::SendMessageA(::GetDlgItem(m_marker.Toolbar(), id), BM_GETCHECK, 0, 0) == BST_CHECKED)
+            if (::SendMessageA(::GetDlgItem(m_hToolbar, id), BM_GETCHECK, 0, 0) == BST_CHECKED)
                 checked.push_back(id);
         return checked;
     }
@@ -210,6 +135,7 @@ protected:
     static constexpr POINT kDesktopProbe{100, 700};
 
     MarkerProcess m_marker;
+    HWND m_hToolbar = m_marker.WaitForToolbar();
     COLORREF m_crDesktop = 0;
 };
 
@@ -353,7 +279,7 @@ TEST_F(ToolbarEndToEnd, MinimisedToolbarKeepsTheStrokesAndDrawingGoesOn)
     ClickButton(IDC_FILLED_RECTANGLE);
     Drag({200, 200}, {300, 300});
     ClickButton(IDC_MINIMIZE);
-    EXPECT_TRUE(::IsIconic(m_marker.Toolbar()));
+    EXPECT_TRUE(::IsIconic(m_hToolbar));
     EXPECT_EQ(kBlue, PixelAt({250, 250}));
     Drag({400, 200}, {500, 300});
     EXPECT_EQ(kBlue, PixelAt({450, 250}));
@@ -372,7 +298,7 @@ TEST_F(ToolbarEndToEnd, TabMovesOnlyAmongTheDrawingTools)
 {
     mouseinput::LeftClick(ControlCentre(IDC_GRIP_LINE_2));  // activates the toolbar
     Settle();
-    const DWORD thread = ::GetWindowThreadProcessId(m_marker.Toolbar(), nullptr);
+    const DWORD thread = ::GetWindowThreadProcessId(m_hToolbar, nullptr);
     std::vector<int> visited;
     for (int i = 0; i < 8; ++i) {
         PressKey(VK_TAB);
@@ -409,8 +335,8 @@ TEST(ToolbarEnding, EachWayEndsTheProgramAndItsHook)
     };
     for (const Ending& ending : endings) {
         MarkerProcess marker;
-        ASSERT_NE(nullptr, marker.Toolbar()) << ending.name;
-        HWND toolbar = marker.Toolbar();
+        HWND toolbar = marker.WaitForToolbar();
+        ASSERT_NE(nullptr, toolbar) << ending.name;
         RECT close, grip;
         ::GetWindowRect(::GetDlgItem(toolbar, IDCANCEL), &close);
         ::GetWindowRect(::GetDlgItem(toolbar, IDC_GRIP_LINE_2), &grip);
