@@ -41,6 +41,8 @@ wine_session_start() {
         wineserver -w
         touch "$WINEPREFIX/.lumbra-ready"
     fi
+    # A server left over from an interrupted run would serve a dead display.
+    wineserver -k >/dev/null 2>&1 </dev/null || true
     wineserver -p >/dev/null 2>&1 </dev/null
     # The first windowed program starts the virtual desktop's explorer, which
     # then stays for the session: start it here, with no streams to hold.

@@ -1,0 +1,71 @@
+// Thousands of strokes of every tool, committed, discarded, erased and
+// cleared, through the router as the hook would call it, with every paint:
+// afterwards the process holds exactly as many GDI objects as before.
+#include "tests/gdicount.h"
+#include "tests/markerfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GdiObjects : public MarkerFixture {
+protected:
+    bool Hook(UINT message, POINT pt) { return Canvas().OnMouseHook(message, pt); }
+
+    // One stroke of the current tool at a place that depends on `n`, with
+    // a paint of the live stroke and one after the release; every seventh
+    // is cancelled with a right press.
+    void StrokeNumber(int n)
+    {
+        const POINT start{100 + (n * 37) % 900, 100 + (n * 53) % 500};
+        Hook(WM_LBUTTONDOWN, start);
+        for (int step = 1; step <= 4; ++step)
+            Hook(WM_MOUSEMOVE, POINT{start.x + step * 15, start.y + step * (n % 2 ? 9 : -9)});
+        PumpMessages();
+        if (n % 7 == 0) {
+            Hook(WM_RBUTTONDOWN, start);
+            Hook(WM_RBUTTONUP, start);
+        }
+        Hook(WM_LBUTTONUP, POINT{start.x + 60, start.y + 30});
+        PumpMessages();
+    }
+};
+
+TEST_F(GdiObjects, ThousandsOfStrokesLeaveTheCountUnchanged)
+{
+    const ToolKind tools[] = {ToolHighlighter, ToolLine,    ToolRectangle,    ToolFilledRectangle,
+                              ToolEllipse,     ToolFilledEllipse, ToolEraser};
+    constexpr int kStrokesPerTool = 300;
+    const int widths[] = {2, 6, 10, 16, 20};
+
+    // One round first, so that whatever the platform keeps once is kept.
+    for (ToolKind tool : tools) {
+        Canvas().SelectTool(tool);
+        StrokeNumber(1);
+    }
+    Canvas().ClearAll();
+    PumpMessages();
+    const int before = GdiObjectHeadroom();
+
+    int strokes = 0;
+    for (ToolKind tool : tools) {
+        Canvas().SelectTool(tool);
+        for (int n = 0; n < kStrokesPerTool; ++n, ++strokes) {
+            Canvas().SetPen(n % 11 == 0 ? kKey : RGB(n % 256, 80, 200), widths[n % 5]);
+            StrokeNumber(n);
+            if (n % 100 == 99) {
+                Canvas().ClearAll();
+                PumpMessages();
+            }
+        }
+    }
+    Canvas().SelectTool(ToolRelease);
+    PumpMessages();
+
+    const int after = GdiObjectHeadroom();
+    std::printf("%d strokes; GDI objects that can still be created: %d before, %d after\n", strokes,
+                before, after);
+    EXPECT_EQ(before, after);
+}
+
+}  // namespace
