@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 libwine fonts-wine fonts-wqy-microhei
   xvfb xfonts-base xdotool imagemagick x11-utils
   # updater: Qt 5, a local FTP server for tests and the demo
-  qtbase5-dev qtbase5-dev-tools python3-pyftpdlib xauth
+  qtbase5-dev qtbase5-dev-tools python3-pyftpdlib xauth libx11-dev
   # both
   cmake g++ make googletest curl
 )
