@@ -3,13 +3,12 @@
 #include "app/mousehook.h"
 #include "res/resource.h"
 
-const char g_szOldWindowsMessage[] =
-    "The Pentrel works on Windows NT 4.0 or newer.\n Your Windows is older and the application "
-    "needs to close.";
-const char g_szHookFailedMessage[] = "Error while install the mouse hook...";
-
 namespace {
 const char kAppName[] = "Kelvo Screen marker";
+const char kOldWindowsMessage[] =
+    "The Pentrel works on Windows NT 4.0 or newer.\n Your Windows is older and the application "
+    "needs to close.";
+const char kHookFailedMessage[] = "Error while install the mouse hook...";
 
 // Borderless, disabled (the mouse goes to the hook, not to the window) and
 // without a taskbar button.
@@ -33,7 +32,7 @@ BOOL MarkerApp::InitInstance()
         return FALSE;
     }
     if (version.dwPlatformId < VER_PLATFORM_WIN32_NT || version.dwMajorVersion < 4) {
-        AfxMessageBox(g_szOldWindowsMessage, MB_ICONERROR);
+        AfxMessageBox(kOldWindowsMessage, MB_ICONERROR);
         return FALSE;
     }
 
@@ -42,7 +41,7 @@ BOOL MarkerApp::InitInstance()
 
     g_hMouseHook = m_calls.setWindowsHookEx(WH_MOUSE_LL, &MouseHookProc, m_hInstance, 0);
     if (!g_hMouseHook) {
-        AfxMessageBox(g_szHookFailedMessage, MB_ICONERROR);
+        AfxMessageBox(kHookFailedMessage, MB_ICONERROR);
         return FALSE;
     }
     m_dlgToolbar.DoModal();

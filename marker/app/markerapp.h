@@ -34,6 +34,3 @@ private:
 };
 
 MarkerApp& GetMarkerApp();
-
-extern const char g_szOldWindowsMessage[];
-extern const char g_szHookFailedMessage[];
