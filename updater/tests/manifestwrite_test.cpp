@@ -1,6 +1,7 @@
 // Writing the manifest of a release folder: exact output, what is listed and
 // what is not, and a target that cannot be written.
 
+#include "debuglog.h"
 #include "qtxml.h"
 
 #include <QDir>
@@ -57,23 +58,6 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-// Debug log lines written while alive.
-class LogCapture
-{
-public:
-    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(previous); }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    static QStringList lines;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines << message; }
-    QtMessageHandler previous;
-};
-QStringList LogCapture::lines;
-
 } // namespace
 
 class ManifestWriteTest : public QObject
@@ -112,7 +96,7 @@ void ManifestWriteTest::workedExampleByteForByte()
     writeFileOfSize(release + "/repair.exe", 2048);
     QtXML xml(nullptr);
     xml.setReleaseFolder(release);
-    LogCapture log;
+    DebugLog log;
     QVERIFY(xml.writeFile(manifest));
     QCOMPARE(readAll(manifest), textLines({
         R"(<?xml version="1.0" encoding="UTF-8"?>)",
@@ -130,7 +114,7 @@ void ManifestWriteTest::workedExampleByteForByte()
         R"(</fileList>)",
     }));
     // Found in folder order, then listed in name order.
-    const QStringList listed = LogCapture::lines.filter(QStringLiteral(" :  "));
+    const QStringList listed = log.lines().filter(QStringLiteral(" :  "));
     QCOMPARE(listed, QStringList({R"("download.exe" :  65536)", R"("repair.exe" :  2048)"}));
 }
 
@@ -250,10 +234,9 @@ void ManifestWriteTest::unwritableTarget()
     writeFileOfSize(release + "/a.txt", 1);
     QtXML xml(nullptr);
     xml.setReleaseFolder(release);
-    LogCapture::lines.clear();
-    LogCapture log;
+    DebugLog log;
     QVERIFY(!xml.writeFile(QString(target).replace(QStringLiteral("%1"), release)));
-    const QStringList failures = LogCapture::lines.filter(QStringLiteral("\"错误：无法写入文件：\" \""));
+    const QStringList failures = log.lines().filter(QStringLiteral("\"错误：无法写入文件：\" \""));
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures.first().size() > QStringLiteral("\"错误：无法写入文件：\" \"\"").size(), qPrintable(failures.first()));
 }

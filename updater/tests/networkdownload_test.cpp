@@ -5,6 +5,7 @@
 // The window's time-out counter is private; every expiry logs its new value
 // ("超时次数....." and the count), so the tests read it from the debug log.
 
+#include "debuglog.h"
 #include "ftpserverfixture.h"
 #include "qtdownload.h"
 
@@ -29,37 +30,6 @@ const QString TimeOutLine = QStringLiteral("超时次数.....");
 const QByteArray EmptyRelease = "<?xml version=\"1.0\"?><fileList><entry dir=\"[1.0]\"/></fileList>";
 // Longer than the bound on a first wait without data.
 const int FirstDataLimitWaitMs = 45000;
-
-// Every debug line written while it lives, debug output switched on.
-class DebugLog
-{
-public:
-    DebugLog()
-    {
-        lines().clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-        previous = qInstallMessageHandler(&DebugLog::record);
-    }
-    ~DebugLog() { qInstallMessageHandler(previous); }
-    DebugLog(const DebugLog &) = delete;
-    DebugLog &operator=(const DebugLog &) = delete;
-
-    QString text() const { return lines().join(QLatin1Char('\n')); }
-    int count(const QString &part) const { return text().count(part); }
-
-private:
-    static QStringList &lines()
-    {
-        static QStringList recorded;
-        return recorded;
-    }
-    static void record(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        lines() << message;
-    }
-
-    QtMessageHandler previous = nullptr;
-};
 
 QByteArray randomBytes(int size)
 {

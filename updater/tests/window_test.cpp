@@ -2,6 +2,7 @@
 // fixed size, the compiled-in style sheet and pictures, and its life from
 // construction to the hand-over to the self-replacement script.
 
+#include "debuglog.h"
 #include "messageboxes.h"
 #include "qtdownload.h"
 #include "selfreplacescript.h"
@@ -103,23 +104,6 @@ void writeExecutable(const QString &path, const QByteArray &text)
     file.write(text);
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
-
-// Log lines written while alive.
-class LogCapture
-{
-public:
-    LogCapture() { lines.clear(); previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(previous); }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    static QStringList lines;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines << message; }
-    QtMessageHandler previous;
-};
-QStringList LogCapture::lines;
 
 } // namespace
 
@@ -429,10 +413,10 @@ void WindowTest::startButtonStartsMainProgramAndCloses()
     QtDownload run;
     run.show();
     QVERIFY(QTest::qWaitForWindowExposed(&run));
-    LogCapture log;
+    DebugLog log;
     run.findChild<QPushButton *>("pushButtonStart")->click();
     QVERIFY(!run.isVisible());
-    QVERIFY(LogCapture::lines.contains("close QtDownload"));
+    QVERIFY(log.lines().contains("close QtDownload"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("started")), 10000);
     QTRY_VERIFY(!fileBytes(folder.path("started")).isEmpty());
     QCOMPARE(fileBytes(folder.path("started")).trimmed(), QByteArray("0")); // no arguments
@@ -446,11 +430,11 @@ void WindowTest::closeLogsAndClosesWindow()
         QtDownload run;
         run.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run));
-        LogCapture log;
+        DebugLog log;
         // Without "repair.exe" the start button still closes the window().
         run.findChild<QPushButton *>("pushButtonStart")->click();
         QVERIFY(!run.isVisible());
-        lines = LogCapture::lines;
+        lines = log.lines();
     }
     QCOMPARE(lines.filter("QtDownload"), QStringList({"close QtDownload"}));
 }
