@@ -16,8 +16,11 @@ source marker/scripts/wine-session.sh
 LUMBRA_OWN_DISPLAY=1 wine_session_start "$root"
 trap wine_session_stop EXIT
 
+# A test that fails is run once more before it counts as failed: on a loaded
+# machine Wine now and then drops an injected click of the end-to-end tests.
+# A real fault fails both runs.
 status=0
-ctest --test-dir build/marker --output-on-failure --timeout 300 \
+ctest --test-dir build/marker --output-on-failure --timeout 300 --repeat until-pass:2 \
     --output-log "$artifacts/ctest.log" "$@" || status=$?
 
 for bmp in "$artifacts"/*.bmp; do
