@@ -84,6 +84,18 @@ public:
         return StrokeCost{Median(moves), commit};
     }
 
+    // A stroke through the router alone, with no paint: the commit still
+    // paints it into the committed image and unites its region, and the
+    // next timed paint applies the new window shape.
+    void StrokeUnpainted(const std::vector<POINT>& path)
+    {
+        Canvas().OnMouseHook(WM_LBUTTONDOWN, path.front());
+        for (const POINT& pt : path)
+            Canvas().OnMouseHook(WM_MOUSEMOVE, pt);
+        Canvas().OnMouseHook(WM_LBUTTONUP, path.back());
+        ::ValidateRect(Canvas(), nullptr);
+    }
+
     int RegionRectangles()
     {
         HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
@@ -160,15 +172,20 @@ void FreehandStrokes(Bench& bench)
 
 void CommittedStrokes(Bench& bench)
 {
+    constexpr int kTimedStrokes = 20;
     std::printf("\nShort strokes (20 moves, highlighter, width 10) scattered over the screen;\n"
                 "the last move of each is painted and timed, every release is timed;\n"
-                "medians over the strokes added to reach the count\n");
+                "medians over the strokes added to reach the count, at most the last %d\n"
+                "(earlier ones go through the router unpainted: painted, 1 000 take hours here)\n",
+                kTimedStrokes);
     std::printf("%8s %12s %12s %12s\n", "strokes", "move", "commit", "rectangles");
     bench.Clear();
     int committed = 0;
     for (int target : {1, 100, 1000}) {
         std::vector<double> moves;
         std::vector<double> commits;
+        for (; committed < target - kTimedStrokes; ++committed)
+            bench.StrokeUnpainted(ShortMark(static_cast<unsigned>(committed)));
         while (committed < target) {
             Bench::StrokeCost cost = bench.Stroke(ShortMark(static_cast<unsigned>(committed)), 20);
             moves.push_back(cost.medianMove);
