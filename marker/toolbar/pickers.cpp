@@ -2,7 +2,7 @@
 
 #include "framework/dc.h"
 #include "framework/gdiobjects.h"
-#include "toolbar/gdiscope.h"
+#include "framework/selectedobject.h"
 
 const COLORREF g_crPalette[28] = {
     0x00000000, 0x00808080, 0x00000080, 0x00008080, 0x00008000, 0x00808000, 0x00800000,
