@@ -92,21 +92,12 @@ void QtXML::readDocument(const QString &wrongRootText)
 
 void QtXML::readFileList()
 {
-    reader.readNext();
-    while (!reader.atEnd()) {
-        if (reader.isEndElement()) {
-            reader.readNext();
-            return;
-        }
-        if (reader.isStartElement()) {
-            if (reader.name() == QLatin1String("entry"))
-                readEntry(tree->invisibleRootItem());
-            else
-                skipElement();
-        } else {
-            reader.readNext();
-        }
-    }
+    readChildren([this] {
+        if (reader.name() == QLatin1String("entry"))
+            readEntry(tree->invisibleRootItem());
+        else
+            skipElement();
+    });
 }
 
 void QtXML::readEntry(QTreeWidgetItem *parent)
@@ -120,26 +111,17 @@ void QtXML::readEntry(QTreeWidgetItem *parent)
     if (!dir.isEmpty())
         item->setText(0, dir);
 
-    reader.readNext();
-    while (!reader.atEnd()) {
-        if (reader.isEndElement()) {
-            reader.readNext();
-            return;
-        }
-        if (reader.isStartElement()) {
-            const QStringRef name = reader.name();
-            if (name == QLatin1String("entry") || name == QLatin1String("file"))
-                readEntry(item);
-            else if (name == QLatin1String("name"))
-                readColumnText(item, 0);
-            else if (name == QLatin1String("size"))
-                readColumnText(item, 1);
-            else
-                skipElement();
-        } else {
-            reader.readNext();
-        }
-    }
+    readChildren([this, item] {
+        const QStringRef name = reader.name();
+        if (name == QLatin1String("entry") || name == QLatin1String("file"))
+            readEntry(item);
+        else if (name == QLatin1String("name"))
+            readColumnText(item, 0);
+        else if (name == QLatin1String("size"))
+            readColumnText(item, 1);
+        else
+            skipElement();
+    });
 }
 
 void QtXML::readColumnText(QTreeWidgetItem *item, int column)
@@ -152,6 +134,14 @@ void QtXML::readColumnText(QTreeWidgetItem *item, int column)
 
 void QtXML::skipElement()
 {
+    readChildren([this] { skipElement(); });
+}
+
+// Walks the children of the element the reader stands on, handing each child
+// element to onStartElement (which must read past it), and stops after the
+// element's end.
+void QtXML::readChildren(const std::function<void()> &onStartElement)
+{
     reader.readNext();
     while (!reader.atEnd()) {
         if (reader.isEndElement()) {
@@ -159,7 +149,7 @@ void QtXML::skipElement()
             return;
         }
         if (reader.isStartElement())
-            skipElement();
+            onStartElement();
         else
             reader.readNext();
     }

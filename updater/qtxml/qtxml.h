@@ -6,6 +6,8 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 class QByteArray;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -46,6 +48,7 @@ private:
     void readEntry(QTreeWidgetItem *parent);
     void readColumnText(QTreeWidgetItem *item, int column);
     void skipElement();
+    void readChildren(const std::function<void()> &onStartElement);
     QList<QFileInfo> collectFiles(const QString &path);
 
     QTreeWidget *tree;
