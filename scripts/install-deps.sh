@@ -7,8 +7,12 @@ packages=(
   # marker: Windows cross-build, Wine, virtual display, screenshots, input
   g++-mingw-w64-x86-64-posix wine wine64 libwine fonts-wine fonts-wqy-microhei
   xvfb xfonts-base xdotool imagemagick x11-utils
+  # marker: several monitors (a nested X server with Xinerama heads)
+  xserver-xephyr
   # updater: Qt 5, a local FTP server for tests and the demo
   qtbase5-dev qtbase5-dev-tools python3-pyftpdlib xauth libx11-dev
+  # updater: HTTP(S) test server, test certificates, signed manifests
+  nginx-light openssl minisign libsodium-dev pkg-config
   # both
   cmake g++ make googletest curl
 )
