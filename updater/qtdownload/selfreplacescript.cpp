@@ -4,49 +4,70 @@
 #include <QFile>
 #include <QStringList>
 
-#ifdef Q_OS_WIN
+namespace {
 
-QString selfReplaceScriptText(const QString &programName)
+QString fillIn(const QStringList &lines, const QString &programName, qint64 updaterPid)
 {
-    // %cd% is left for the command interpreter: the folder it was started in.
-    const QStringList lines = {
-        QStringLiteral("@echo off"),
-        QStringLiteral("TASKKILL /F /IM %1"),
-        QStringLiteral("copy %cd%\\cache\\%1 %cd%"),
-        QStringLiteral("del /q %cd%\\cache\\%1"),
-        QStringLiteral("exit"),
-    };
-    QStringList written;
-    for (const QString &line : lines)
-        written << QString(line).replace(QStringLiteral("%1"), programName);
-    return written.join(QLatin1Char('\n'));
+    // One pass, so that a name holding "%2" is not filled in again.
+    return lines.join(QLatin1Char('\n')).arg(programName, QString::number(updaterPid));
 }
 
-#else
+} // namespace
 
-QString selfReplaceScriptText(const QString &programName)
+QString windowsSelfReplaceScript(const QString &programName, qint64 updaterPid)
+{
+    // %~dp0 is the script's own folder with its final backslash, expanded by
+    // the command interpreter itself, so no folder name (spaces, non-ASCII
+    // letters) is ever written into the script. A "%" in a batch file must
+    // be doubled to stand for itself. The copy is retried for a few seconds
+    // in case the ended updater's program file is still held open.
+    const QString program = QString(programName).replace(QStringLiteral("%"), QStringLiteral("%%"));
+    const QStringList lines = {
+        QStringLiteral("@echo off"),
+        QStringLiteral("taskkill /F /PID %2 >nul 2>&1"),
+        QStringLiteral("set tries=0"),
+        QStringLiteral(":copy"),
+        QStringLiteral("copy /Y \"%~dp0cache\\%1\" \"%~dp0%1\" >nul 2>&1 && goto copied"),
+        QStringLiteral("set /a tries+=1"),
+        QStringLiteral("if %tries% geq 10 exit"),
+        QStringLiteral("ping -n 2 127.0.0.1 >nul"),
+        QStringLiteral("goto copy"),
+        QStringLiteral(":copied"),
+        QStringLiteral("del /Q \"%~dp0cache\\%1\""),
+        QStringLiteral("exit"),
+    };
+    return fillIn(lines, program, updaterPid);
+}
+
+QString posixSelfReplaceScript(const QString &programName, qint64 updaterPid)
 {
     // The script is started while the updater is still tearing down: give it
     // a moment to end by itself, then end it by its process id. The new copy
     // is renamed into place, which works even over a program still mapped.
+    QString program = programName;
+    program.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
     const QStringList lines = {
         QStringLiteral("#!/bin/sh"),
+        QStringLiteral("cd \"$(dirname \"$0\")\" || exit 1"),
         QStringLiteral("pid=%2"),
         QStringLiteral("i=0"),
         QStringLiteral("while kill -0 \"$pid\" 2>/dev/null && [ \"$i\" -lt 50 ]; do sleep 0.1; i=$((i + 1)); done"),
         QStringLiteral("kill -9 \"$pid\" 2>/dev/null"),
-        QStringLiteral("cp -f 'cache/%1' '%1.new' && chmod 755 '%1.new' && mv -f '%1.new' '%1'"),
-        QStringLiteral("rm -f 'cache/%1'"),
+        QStringLiteral("cp -f 'cache/%1' '%1.new' && chmod 755 '%1.new' && mv -f '%1.new' '%1' && rm -f 'cache/%1'"),
         QStringLiteral("exit"),
     };
-    const QString pid = QString::number(QCoreApplication::applicationPid());
-    QStringList written;
-    for (const QString &line : lines)
-        written << QString(line).replace(QStringLiteral("%1"), programName).replace(QStringLiteral("%2"), pid);
-    return written.join(QLatin1Char('\n'));
+    return fillIn(lines, program, updaterPid);
 }
 
+QString selfReplaceScriptText(const QString &programName)
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+#ifdef Q_OS_WIN
+    return windowsSelfReplaceScript(programName, pid);
+#else
+    return posixSelfReplaceScript(programName, pid);
 #endif
+}
 
 bool writeSelfReplaceScript(const QString &programName)
 {

@@ -69,11 +69,14 @@ add_test(NAME programversion COMMAND programversion_test)
 set_tests_properties(programversion PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
 # The same files through the Windows functions under Wine.
+# Tests run through Wine share one prefix, one test at a time.
+set(UPDATER_WINE_FOLDER ${CMAKE_BINARY_DIR}/wine)
+set(UPDATER_WINE_SESSION bash ${ENGINE_TESTS_DIR}/winesession.sh ${UPDATER_WINE_FOLDER})
 add_test(NAME programversion_windows
-         COMMAND bash ${ENGINE_TESTS_DIR}/windowsversions.sh ${CMAKE_BINARY_DIR}/wine ${windows_query}
-                 ${VERSION_FIXTURES_DIR} $<TARGET_FILE:programversion_test>)
+         COMMAND ${UPDATER_WINE_SESSION} bash ${ENGINE_TESTS_DIR}/windowsversions.sh ${UPDATER_WINE_FOLDER}
+                 ${windows_query} ${VERSION_FIXTURES_DIR} $<TARGET_FILE:programversion_test>)
 set_tests_properties(programversion_windows PROPERTIES
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" SKIP_RETURN_CODE 77 TIMEOUT 300)
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK wineprefix)
 
 add_executable(filehelpers_test ${ENGINE_TESTS_DIR}/filehelpers_test.cpp ${ENGINE_TESTS_DIR}/foldertree.cpp)
 target_compile_definitions(filehelpers_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
