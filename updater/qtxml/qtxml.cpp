@@ -1,9 +1,10 @@
 #include "qtxml.h"
 
+#include "releasefolder.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -13,6 +14,8 @@ namespace {
 
 // Every release written carries this label.
 const QString ReleaseLabel = QStringLiteral("[2.2.9]");
+// The signature minisign writes beside a file.
+const QString SignatureSuffix = QStringLiteral(".minisig");
 
 void showError(const QString &text)
 {
@@ -157,19 +160,20 @@ void QtXML::readChildren(const std::function<void()> &onStartElement)
 
 bool QtXML::writeFile(const QString &fileName)
 {
+    // The manifest and its signature may be written into the release folder
+    // itself; they describe the release and are not part of it.
+    const ReleaseListing listing = listReleaseFolder(releaseFolderPath, {fileName, fileName + SignatureSuffix});
+    for (const QString &name : listing.skipped)
+        qDebug() << tr("未列出（链接或不可读）：") << name;
+    if (!listing.complete) {
+        qDebug() << tr("错误：无法读取发布文件夹：") << releaseFolderPath;
+        return false;
+    }
+
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         logWriteFailure(file);
         return false;
-    }
-
-    QMap<QString, qint64> sizes;
-    const QList<QFileInfo> files = collectFiles(releaseFolderPath);
-    int position = 0;
-    for (const QFileInfo &info : files) {
-        const QString name = info.filePath().mid(releaseFolderPath.size());
-        qDebug() << ++position << name << info.size();
-        sizes.insert(name, info.size());
     }
 
     QXmlStreamWriter writer(&file);
@@ -179,11 +183,12 @@ bool QtXML::writeFile(const QString &fileName)
     writer.writeStartElement(QStringLiteral("fileList"));
     writer.writeStartElement(QStringLiteral("entry"));
     writer.writeAttribute(QStringLiteral("dir"), ReleaseLabel);
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
-        qDebug() << it.key() << ": " << it.value();
+    for (const ReleaseFile &release : listing.files) {
+        qDebug() << release.name << ": " << release.size;
         writer.writeStartElement(QStringLiteral("file"));
-        writer.writeTextElement(QStringLiteral("name"), it.key());
-        writer.writeTextElement(QStringLiteral("size"), QString::number(it.value()));
+        writer.writeTextElement(QStringLiteral("name"), release.name);
+        writer.writeTextElement(QStringLiteral("size"), QString::number(release.size));
+        writer.writeTextElement(QStringLiteral("sha256"), release.sha256);
         writer.writeEndElement();
     }
     writer.writeEndElement();
@@ -195,15 +200,4 @@ bool QtXML::writeFile(const QString &fileName)
         return false;
     }
     return true;
-}
-
-QList<QFileInfo> QtXML::collectFiles(const QString &path)
-{
-    const QDir folder(path);
-    QList<QFileInfo> files =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    const QList<QFileInfo> subfolders = folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &subfolder : subfolders)
-        files += collectFiles(subfolder.absoluteFilePath());
-    return files;
 }

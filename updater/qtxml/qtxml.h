@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QList>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -31,7 +29,8 @@ public:
     bool readData(const QByteArray &data);
     // The same for a manifest file.
     bool readFile(const QString &fileName);
-    // Writes the manifest of the release folder to fileName.
+    // Writes the manifest of the release folder to fileName: every file with
+    // its size and SHA-256 (see releasefolder.h for what is listed).
     bool writeFile(const QString &fileName);
 
     // The folder writeFile lists, made absolute and ending in "/". It starts
@@ -49,7 +48,6 @@ private:
     void readColumnText(QTreeWidgetItem *item, int column);
     void skipElement();
     void readChildren(const std::function<void()> &onStartElement);
-    QList<QFileInfo> collectFiles(const QString &path);
 
     QTreeWidget *tree;
     QXmlStreamReader reader;

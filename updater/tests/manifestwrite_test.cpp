@@ -4,6 +4,7 @@
 #include "debuglog.h"
 #include "qtxml.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,7 +28,14 @@ QByteArray textLines(const QStringList &lines)
     return text;
 }
 
-// The manifest text the writer gives for these (name, size) rows, already sorted.
+// The SHA-256 of a file of size bytes "x", as writeFileOfSize writes it.
+QString hashOfSize(int size)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(QByteArray(size, 'x'), QCryptographicHash::Sha256).toHex());
+}
+
+// The manifest text the writer gives for these (name, size) rows of files
+// written by writeFileOfSize, already sorted.
 QByteArray manifestText(const QList<QPair<QString, int>> &files)
 {
     QStringList lines = {R"(<?xml version="1.0" encoding="UTF-8"?>)", "<fileList>"};
@@ -37,7 +45,8 @@ QByteArray manifestText(const QList<QPair<QString, int>> &files)
         lines << R"(    <entry dir="[2.2.9]">)";
         for (const auto &file : files)
             lines << "        <file>" << "            <name>" + file.first + "</name>"
-                  << "            <size>" + QString::number(file.second) + "</size>" << "        </file>";
+                  << "            <size>" + QString::number(file.second) + "</size>"
+                  << "            <sha256>" + hashOfSize(file.second) + "</sha256>" << "        </file>";
         lines << "    </entry>";
     }
     lines << "</fileList>";
@@ -71,6 +80,7 @@ private slots:
     void listing();
     void releaseFolderSpellings_data();
     void releaseFolderSpellings();
+    void manifestInsideReleaseNotListed();
     void writtenManifestReadsBack();
     void unwritableTarget_data();
     void unwritableTarget();
@@ -105,15 +115,17 @@ void ManifestWriteTest::workedExampleByteForByte()
         R"(        <file>)",
         R"(            <name>download.exe</name>)",
         R"(            <size>65536</size>)",
+        R"(            <sha256>1f8745f0d2d1387ec1af2211a3cf417b2e9e885e853472649c1d979d0e9370e3</sha256>)",
         R"(        </file>)",
         R"(        <file>)",
         R"(            <name>repair.exe</name>)",
         R"(            <size>2048</size>)",
+        R"(            <sha256>1d1801f753ccd9fa57966c46f360585caf83337a394a5f238d4e4e7d6005788d</sha256>)",
         R"(        </file>)",
         R"(    </entry>)",
         R"(</fileList>)",
     }));
-    // Found in folder order, then listed in name order.
+    // Listed in name order.
     const QStringList listed = log.lines().filter(QStringLiteral(" :  "));
     QCOMPARE(listed, QStringList({R"("download.exe" :  65536)", R"("repair.exe" :  2048)"}));
 }
@@ -135,9 +147,9 @@ void ManifestWriteTest::listing_data()
     QTest::newRow("links to files not listed")
         << QStringList{"real.txt"} << QStringList{"link.txt=real.txt", "data/up.txt=../real.txt"} << QStringList()
         << QStringList{"real.txt"};
-    QTest::newRow("links to folders followed")
-        << QStringList{"data/a.txt"} << QStringList() << QStringList{"mirror=data"}
-        << QStringList{"data/a.txt", "mirror/a.txt"};
+    QTest::newRow("links to folders not followed")
+        << QStringList{"data/a.txt"} << QStringList() << QStringList{"mirror=data", "data/loop=.."}
+        << QStringList{"data/a.txt"};
     QTest::newRow("names differing in case, upper case first")
         << QStringList{"b.txt", "B.txt", "a.txt", "Z/z.txt"} << QStringList() << QStringList()
         << QStringList{"B.txt", "Z/z.txt", "a.txt", "b.txt"};
@@ -165,8 +177,6 @@ void ManifestWriteTest::listing()
     for (const QString &name : listed) {
         // The size is the length of the unescaped relative path of the real file.
         QString plain = QString(name).replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">");
-        if (plain.startsWith(QStringLiteral("mirror/")))
-            plain.replace(0, 6, QStringLiteral("data"));
         expected << qMakePair(name, plain.size());
     }
 
@@ -201,6 +211,17 @@ void ManifestWriteTest::releaseFolderSpellings()
     QCOMPARE(readAll(manifest), manifestText({{"a/b.dll", 5}}));
 }
 
+void ManifestWriteTest::manifestInsideReleaseNotListed()
+{
+    writeFileOfSize(release + "/a.txt", 1);
+    writeFileOfSize(release + "/QNAPP.xml.minisig", 100); // from signing an earlier manifest
+    QtXML xml(nullptr);
+    xml.setReleaseFolder(release);
+    QVERIFY(xml.writeFile(release + "/QNAPP.xml"));
+    QCOMPARE(readAll(release + "/QNAPP.xml"), manifestText({{"a.txt", 1}}));
+}
+
+// A reader that knows nothing of sha256 (the window's tree) skips it.
 void ManifestWriteTest::writtenManifestReadsBack()
 {
     writeFileOfSize(release + "/download.exe", 10);
