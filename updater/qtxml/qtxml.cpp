@@ -12,10 +12,32 @@
 
 namespace {
 
+// Rows nested deeper than this (entries and files inside each other) make
+// the manifest unreadable: a real manifest has two levels, and a tree of
+// rows is torn down recursively.
+const int MaxRowDepth = 64;
+
 // Every release written carries this label.
 const QString ReleaseLabel = QStringLiteral("[2.2.9]");
 // The signature minisign writes beside a file.
 const QString SignatureSuffix = QStringLiteral(".minisig");
+
+// The XML reader compares every attribute of a tag with every other one, so
+// a tag with 100 000 attributes keeps it busy for minutes. Between two "<"
+// a manifest has a handful of "="; more than this many refuse it unread.
+const int MaxEqualsSignsPerTag = 1000;
+
+bool hasOversizedTag(const QByteArray &data)
+{
+    int equalsSigns = 0;
+    for (const char c : data) {
+        if (c == '<')
+            equalsSigns = 0;
+        else if (c == '=' && ++equalsSigns > MaxEqualsSignsPerTag)
+            return true;
+    }
+    return false;
+}
 
 void showError(const QString &text)
 {
@@ -43,6 +65,11 @@ void QtXML::setReleaseFolder(const QString &folder)
 
 bool QtXML::readData(const QByteArray &data)
 {
+    if (hasOversizedTag(data)) {
+        reader.raiseError(tr("清单中有标记带超过%1个属性").arg(MaxEqualsSignsPerTag));
+        showError(tr("未能解析更新配置"));
+        return false;
+    }
     reader.addData(data);
     readDocument(tr("更新配置不是一个有效的数据"));
     if (reader.hasError()) {
@@ -93,17 +120,59 @@ void QtXML::readDocument(const QString &wrongRootText)
     }
 }
 
+// One loop over the whole fileList element. Open rows are kept on a list
+// and skipped elements are only counted, so however deeply the input nests
+// it costs no stack; only the rows themselves are bounded in depth.
 void QtXML::readFileList()
 {
-    readChildren([this] {
-        if (reader.name() == QLatin1String("entry"))
-            readEntry(tree->invisibleRootItem());
-        else
-            skipElement();
-    });
+    QList<QTreeWidgetItem *> openRows = {tree->invisibleRootItem()}; // the first stands for fileList
+    int skippedDepth = 0;
+    reader.readNext();
+    while (!reader.atEnd()) {
+        if (reader.isEndElement()) {
+            reader.readNext();
+            if (skippedDepth > 0) {
+                --skippedDepth;
+                continue;
+            }
+            openRows.removeLast();
+            if (openRows.isEmpty())
+                return;
+            continue;
+        }
+        if (!reader.isStartElement()) {
+            reader.readNext();
+            continue;
+        }
+        if (skippedDepth > 0) {
+            ++skippedDepth;
+            reader.readNext();
+            continue;
+        }
+
+        const QStringRef name = reader.name();
+        const bool inFileList = openRows.size() == 1;
+        if (name == QLatin1String("entry") || (!inFileList && name == QLatin1String("file"))) {
+            if (openRows.size() > MaxRowDepth) {
+                reader.raiseError(tr("清单中的条目嵌套超过%1层").arg(MaxRowDepth));
+                return;
+            }
+            openRows << newRow(openRows.last());
+            reader.readNext();
+        } else if (!inFileList && name == QLatin1String("name")) {
+            readColumnText(openRows.last(), 0);
+        } else if (!inFileList && name == QLatin1String("size")) {
+            readColumnText(openRows.last(), 1);
+        } else {
+            skippedDepth = 1;
+            reader.readNext();
+        }
+    }
 }
 
-void QtXML::readEntry(QTreeWidgetItem *parent)
+// A row for the entry or file element the reader stands on, labelled by its
+// info attribute and then its dir attribute (so dir wins).
+QTreeWidgetItem *QtXML::newRow(QTreeWidgetItem *parent)
 {
     auto *item = new QTreeWidgetItem(parent);
     const QXmlStreamAttributes attributes = reader.attributes();
@@ -113,18 +182,7 @@ void QtXML::readEntry(QTreeWidgetItem *parent)
     const QString dir = attributes.value(QLatin1String("dir")).toString();
     if (!dir.isEmpty())
         item->setText(0, dir);
-
-    readChildren([this, item] {
-        const QStringRef name = reader.name();
-        if (name == QLatin1String("entry") || name == QLatin1String("file"))
-            readEntry(item);
-        else if (name == QLatin1String("name"))
-            readColumnText(item, 0);
-        else if (name == QLatin1String("size"))
-            readColumnText(item, 1);
-        else
-            skipElement();
-    });
+    return item;
 }
 
 void QtXML::readColumnText(QTreeWidgetItem *item, int column)
@@ -133,29 +191,6 @@ void QtXML::readColumnText(QTreeWidgetItem *item, int column)
     if (reader.isEndElement())
         reader.readNext();
     item->setText(column, text);
-}
-
-void QtXML::skipElement()
-{
-    readChildren([this] { skipElement(); });
-}
-
-// Walks the children of the element the reader stands on, handing each child
-// element to onStartElement (which must read past it), and stops after the
-// element's end.
-void QtXML::readChildren(const std::function<void()> &onStartElement)
-{
-    reader.readNext();
-    while (!reader.atEnd()) {
-        if (reader.isEndElement()) {
-            reader.readNext();
-            return;
-        }
-        if (reader.isStartElement())
-            onStartElement();
-        else
-            reader.readNext();
-    }
 }
 
 bool QtXML::writeFile(const QString &fileName)

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QXmlStreamReader>
 
-#include <functional>
-
 class QByteArray;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -44,10 +42,8 @@ public:
 private:
     void readDocument(const QString &wrongRootText);
     void readFileList();
-    void readEntry(QTreeWidgetItem *parent);
+    QTreeWidgetItem *newRow(QTreeWidgetItem *parent);
     void readColumnText(QTreeWidgetItem *item, int column);
-    void skipElement();
-    void readChildren(const std::function<void()> &onStartElement);
 
     QTreeWidget *tree;
     QXmlStreamReader reader;

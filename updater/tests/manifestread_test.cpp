@@ -69,6 +69,8 @@ private slots:
     void readFile_data();
     void readFile();
     void wrongDocumentElementRaisesItsOwnText();
+    void adversarialManifests_data();
+    void adversarialManifests();
 };
 
 void ManifestReadTest::readData_data()
@@ -217,6 +219,100 @@ void ManifestReadTest::wrongDocumentElementRaisesItsOwnText()
     fromFile.readFile(fileName);
     QCOMPARE(fromFile.errorString(), QStringLiteral("不是一个有效的书文件"));
     QCOMPARE(watcher.boxes().size(), 2);
+}
+
+namespace {
+
+QByteArray repeated(const QByteArray &piece, int times)
+{
+    QByteArray bytes;
+    bytes.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        bytes += piece;
+    return bytes;
+}
+
+QByteArray manyAttributes(int count)
+{
+    QByteArray attributes;
+    for (int i = 0; i < count; ++i)
+        attributes += "a" + QByteArray::number(i) + "=\"1\" ";
+    return attributes;
+}
+
+QByteArray inEntry(const QByteArray &content)
+{
+    return "<fileList><entry dir=\"[1]\">" + content + "</entry></fileList>";
+}
+
+} // namespace
+
+// Hostile documents: each is read without a crash or a hang, gives the
+// verdict and number of rows shown, and a refusal says why.
+void ManifestReadTest::adversarialManifests_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QString>("reason"); // part of the reader's error text
+
+    const int deep = 100000;
+    QTest::newRow("unknown elements nested 100 000 deep")
+        << inEntry(repeated("<x>", deep) + repeated("</x>", deep)) << true << 1 << QString();
+    QTest::newRow("entries nested 64 deep")
+        << "<fileList>" + repeated("<entry>", 64) + repeated("</entry>", 64) + "</fileList>" << true << 64 << QString();
+    QTest::newRow("entries nested 100 000 deep")
+        << "<fileList>" + repeated("<entry>", deep) + repeated("</entry>", deep) + "</fileList>" << false << 64
+        << QStringLiteral("64");
+    QTest::newRow("files nested 65 deep")
+        << inEntry(repeated("<file>", 64) + repeated("</file>", 64)) << false << 64 << QStringLiteral("64");
+    QTest::newRow("100 000 files")
+        << inEntry(repeated("<file><name>a.txt</name><size>1</size><sha256>00</sha256></file>", deep)) << true
+        << deep + 1 << QString();
+    QTest::newRow("a name of 8 MiB") << inEntry("<file><name>" + QByteArray(8 << 20, 'n') + "</name></file>") << true
+                                     << 2 << QString();
+    QTest::newRow("200 attributes") << inEntry("<file " + manyAttributes(200) + "/>") << true << 2 << QString();
+    // The XML reader checks attributes for duplicates pairwise: 100 000 of
+    // them would take minutes, so such a tag is refused before parsing.
+    QTest::newRow("100 000 attributes") << inEntry("<file " + manyAttributes(100000) + "/>") << false << 0
+                                        << QStringLiteral("1000");
+    QTest::newRow("invalid UTF-8 in a name")
+        << inEntry("<file><name>a\xff\xfe\xc3(</name></file>") << false << 0 << QString();
+    QTest::newRow("entity expansion bomb")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE fileList [<!ENTITY a \"aaaaaaaaaa\">"
+                      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                      "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                      "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                      "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>")
+               + inEntry("<file><name>&i;</name></file>")
+        << false << 2 << QString();
+    QTest::newRow("external entity not read")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE fileList [<!ENTITY x SYSTEM \"file:///etc/os-release\">]>")
+               + inEntry("<file><name>&x;</name></file>")
+        << true << 2 << QString();
+}
+
+void ManifestReadTest::adversarialManifests()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, accepted);
+    QFETCH(int, rowCount);
+    QFETCH(QString, reason);
+
+    QTreeWidget tree;
+    MessageBoxWatcher watcher;
+    {
+        QtXML xml(&tree);
+        QCOMPARE(xml.readData(document), accepted);
+        QVERIFY(xml.errorString().contains(reason));
+    }
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        ++rows;
+        QVERIFY(!(*it)->text(0).contains(QStringLiteral("NAME=")));
+    }
+    QCOMPARE(rows, rowCount);
+    QCOMPARE(watcher.boxes().size(), accepted ? 0 : 1);
 }
 
 QTEST_MAIN(ManifestReadTest)
