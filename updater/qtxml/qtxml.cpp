@@ -1,48 +1,34 @@
+// The tree-widget view of a release manifest and its error boxes.
+
 #include "qtxml.h"
 
-#include <QDebug>
-#include <QDir>
+#include "manifestreader.h"
+
 #include <QFile>
-#include <QMap>
+#include <QList>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
-#include <QXmlStreamWriter>
 
 namespace {
-
-// Every release written carries this label.
-const QString ReleaseLabel = QStringLiteral("[2.2.9]");
 
 void showError(const QString &text)
 {
     QMessageBox::critical(nullptr, QtXML::tr("错误"), text);
 }
 
-void logWriteFailure(const QFile &file)
-{
-    qDebug() << QtXML::tr("错误：无法写入文件：") << file.errorString();
-}
-
 } // namespace
 
 QtXML::QtXML(QTreeWidget *tree) : tree(tree)
 {
-    setReleaseFolder(QDir::currentPath());
-}
-
-void QtXML::setReleaseFolder(const QString &folder)
-{
-    releaseFolderPath = QDir(folder).absolutePath();
-    if (!releaseFolderPath.endsWith(QLatin1Char('/')))
-        releaseFolderPath += QLatin1Char('/');
 }
 
 bool QtXML::readData(const QByteArray &data)
 {
-    reader.addData(data);
-    readDocument(tr("更新配置不是一个有效的数据"));
-    if (reader.hasError()) {
+    ManifestReader reader;
+    const bool read = reader.read(data, tr("更新配置不是一个有效的数据"));
+    appendRows(reader);
+    if (!read) {
         showError(tr("未能解析更新配置"));
         return false;
     }
@@ -56,16 +42,11 @@ bool QtXML::readFile(const QString &fileName)
         showError(tr("不能读取文件%1").arg(fileName));
         return false;
     }
-    reader.setDevice(&file);
-    readDocument(tr("不是一个有效的书文件"));
+    ManifestReader reader;
+    const bool read = reader.read(&file, tr("不是一个有效的书文件"));
     file.close();
-    // The reader must not keep a device that is about to go away; dropping it
-    // resets the reader, so its error is raised again.
-    const bool failed = reader.hasError();
-    const QString failure = reader.errorString();
-    reader.setDevice(nullptr);
-    if (failed) {
-        reader.raiseError(failure);
+    appendRows(reader);
+    if (!read) {
         showError(tr("未能解析文件%1").arg(fileName));
         return false;
     }
@@ -76,134 +57,24 @@ bool QtXML::readFile(const QString &fileName)
     return true;
 }
 
-void QtXML::readDocument(const QString &wrongRootText)
-{
-    while (!reader.atEnd()) {
-        if (reader.isStartElement()) {
-            if (reader.name() == QLatin1String("fileList"))
-                readFileList();
-            else
-                reader.raiseError(wrongRootText);
-        } else {
-            reader.readNext();
-        }
-    }
-}
-
-void QtXML::readFileList()
-{
-    readChildren([this] {
-        if (reader.name() == QLatin1String("entry"))
-            readEntry(tree->invisibleRootItem());
-        else
-            skipElement();
-    });
-}
-
-void QtXML::readEntry(QTreeWidgetItem *parent)
-{
-    auto *item = new QTreeWidgetItem(parent);
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const QString info = attributes.value(QLatin1String("info")).toString();
-    if (!info.isEmpty())
-        item->setText(0, info);
-    const QString dir = attributes.value(QLatin1String("dir")).toString();
-    if (!dir.isEmpty())
-        item->setText(0, dir);
-
-    readChildren([this, item] {
-        const QStringRef name = reader.name();
-        if (name == QLatin1String("entry") || name == QLatin1String("file"))
-            readEntry(item);
-        else if (name == QLatin1String("name"))
-            readColumnText(item, 0);
-        else if (name == QLatin1String("size"))
-            readColumnText(item, 1);
-        else
-            skipElement();
-    });
-}
-
-void QtXML::readColumnText(QTreeWidgetItem *item, int column)
-{
-    const QString text = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    if (reader.isEndElement())
-        reader.readNext();
-    item->setText(column, text);
-}
-
-void QtXML::skipElement()
-{
-    readChildren([this] { skipElement(); });
-}
-
-// Walks the children of the element the reader stands on, handing each child
-// element to onStartElement (which must read past it), and stops after the
-// element's end.
-void QtXML::readChildren(const std::function<void()> &onStartElement)
-{
-    reader.readNext();
-    while (!reader.atEnd()) {
-        if (reader.isEndElement()) {
-            reader.readNext();
-            return;
-        }
-        if (reader.isStartElement())
-            onStartElement();
-        else
-            reader.readNext();
-    }
-}
-
 bool QtXML::writeFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        logWriteFailure(file);
-        return false;
-    }
-
-    QMap<QString, qint64> sizes;
-    const QList<QFileInfo> files = collectFiles(releaseFolderPath);
-    int position = 0;
-    for (const QFileInfo &info : files) {
-        const QString name = info.filePath().mid(releaseFolderPath.size());
-        qDebug() << ++position << name << info.size();
-        sizes.insert(name, info.size());
-    }
-
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(4);
-    writer.writeStartDocument(QStringLiteral("1.0"));
-    writer.writeStartElement(QStringLiteral("fileList"));
-    writer.writeStartElement(QStringLiteral("entry"));
-    writer.writeAttribute(QStringLiteral("dir"), ReleaseLabel);
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
-        qDebug() << it.key() << ": " << it.value();
-        writer.writeStartElement(QStringLiteral("file"));
-        writer.writeTextElement(QStringLiteral("name"), it.key());
-        writer.writeTextElement(QStringLiteral("size"), QString::number(it.value()));
-        writer.writeEndElement();
-    }
-    writer.writeEndElement();
-    writer.writeEndDocument();
-
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        logWriteFailure(file);
-        return false;
-    }
-    return true;
+    return writer.writeFile(fileName);
 }
 
-QList<QFileInfo> QtXML::collectFiles(const QString &path)
+// Rows come in pre-order with their depth; each becomes the last child of
+// the latest row one level up.
+void QtXML::appendRows(const ManifestReader &reader)
 {
-    const QDir folder(path);
-    QList<QFileInfo> files =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    const QList<QFileInfo> subfolders = folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &subfolder : subfolders)
-        files += collectFiles(subfolder.absoluteFilePath());
-    return files;
+    lastError = reader.errorString();
+    QList<QTreeWidgetItem *> parents{tree->invisibleRootItem()};
+    for (const ManifestItem &row : reader.rows()) {
+        auto *item = new QTreeWidgetItem(parents.at(row.depth));
+        if (!row.label.isEmpty())
+            item->setText(0, row.label);
+        if (!row.sizeText.isEmpty())
+            item->setText(1, row.sizeText);
+        parents.erase(parents.begin() + row.depth + 1, parents.end());
+        parents.append(item);
+    }
 }

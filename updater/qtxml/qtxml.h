@@ -1,21 +1,19 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QList>
-#include <QString>
-#include <QXmlStreamReader>
+#include "manifestwriter.h"
 
-#include <functional>
+#include <QCoreApplication>
+#include <QString>
 
 class QByteArray;
 class QTreeWidget;
-class QTreeWidgetItem;
+class ManifestReader;
 
-// Reads a release manifest into the rows of a tree widget (one top-level row
+// Shows a release manifest in the rows of a tree widget (one top-level row
 // per release, one child row per file: column 0 the name or label, column 1
-// the size as written) and writes the manifest of a release folder.
-// One object serves one parse: the reader keeps its position and error state.
+// the size as written) with an error box when it cannot be read, and writes
+// the manifest of a release folder. The reading and writing themselves are
+// the update engine's (ManifestReader, ManifestWriter).
 class QtXML
 {
     Q_DECLARE_TR_FUNCTIONS(QtXML)
@@ -36,22 +34,16 @@ public:
 
     // The folder writeFile lists, made absolute and ending in "/". It starts
     // as the working folder.
-    void setReleaseFolder(const QString &folder);
-    QString releaseFolder() const { return releaseFolderPath; }
+    void setReleaseFolder(const QString &folder) { writer.setReleaseFolder(folder); }
+    QString releaseFolder() const { return writer.releaseFolder(); }
 
     // Why the last parse failed, for callers that want to show or log it.
-    QString errorString() const { return reader.errorString(); }
+    QString errorString() const { return lastError; }
 
 private:
-    void readDocument(const QString &wrongRootText);
-    void readFileList();
-    void readEntry(QTreeWidgetItem *parent);
-    void readColumnText(QTreeWidgetItem *item, int column);
-    void skipElement();
-    void readChildren(const std::function<void()> &onStartElement);
-    QList<QFileInfo> collectFiles(const QString &path);
+    void appendRows(const ManifestReader &reader);
 
     QTreeWidget *tree;
-    QXmlStreamReader reader;
-    QString releaseFolderPath;
+    ManifestWriter writer;
+    QString lastError;
 };
