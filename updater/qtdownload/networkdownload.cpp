@@ -1,89 +1,58 @@
-// The blocking download: one transfer per call, waited for in the window's
-// nested event loop while the window stays responsive.
+// The window's transfer slots: one address fetched into memory, and what the
+// engine's transfers show while they run.
 
 #include "qtdownload.h"
 
 #include "ui_qtdownload.h"
+#include "updaterun.h"
 
+#include <QBuffer>
 #include <QDebug>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-#include <QTimer>
 
-#include <memory>
+#include <limits>
 
 namespace {
 
-// A stall is this long without any data event while data had flowed.
-const int StallIntervalMs = 5000;
-
-// Before the first data event of the run the stall timer is idle, so nothing
-// else would end a wait on a server that accepts the connection and never
-// answers. Such a wait ends after this long and counts as a stall.
-const int FirstDataLimitMs = 30000;
+// The progress bar counts in int; larger sizes are shown in units of a
+// power of two so that the listed size fits.
+int progressUnits(qint64 bytes, qint64 total)
+{
+    int shift = 0;
+    while ((total >> shift) > std::numeric_limits<int>::max())
+        ++shift;
+    return static_cast<int>(qBound<qint64>(0, bytes >> shift, std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
 QByteArray QtDownload::NetworkDownload(const QUrl &url)
 {
-    std::unique_ptr<QNetworkAccessManager> manager(new QNetworkAccessManager);
-    // QUrl's debug form leaves the password out.
-    qDebug() << "正在下载" << url;
-
-    QNetworkReply *reply = manager->get(QNetworkRequest(url));
-    connect(reply, SIGNAL(readyRead()), this, SLOT(slotReadyRead()));
-    connect(reply, SIGNAL(error(QNetworkReply::NetworkError)), this,
-            SLOT(DownloadError(QNetworkReply::NetworkError)));
-    connect(reply, SIGNAL(downloadProgress(qint64, qint64)), this,
-            SLOT(DownloadProgress(qint64, qint64)));
-    connect(reply, SIGNAL(finished()), &loop, SLOT(quit()));
-
-    QTimer firstDataLimit;
-    firstDataLimit.setSingleShot(true);
-    firstDataLimit.setTimerType(Qt::PreciseTimer);
-    connect(&firstDataLimit, &QTimer::timeout, this, [this] {
-        // Once data has flowed the stall timer bounds the wait instead.
-        if (!timer->isActive())
-            handleTimeOut();
-    });
-    if (!timer->isActive())
-        firstDataLimit.start(FirstDataLimitMs);
-
-    loop.exec(QEventLoop::AllEvents);
-
-    const QByteArray bytes = reply->readAll();
-    // The manager takes the reply with it; a transfer still running is
-    // aborted, and its last signals must not reach the window any more.
-    reply->disconnect(this);
-    reply->disconnect(&loop);
-    return bytes;
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    run->fetcher().fetch(url, bytes);
+    return bytes.data();
 }
 
+// With total unknown (negative) the bar keeps the maximum its caller set.
 void QtDownload::DownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    Q_UNUSED(bytesTotal)
-    ui->progressBar->setValue(static_cast<int>(bytesReceived));
-    slotReadyRead();
+    if (bytesTotal >= 0)
+        ui->progressBar->setMaximum(progressUnits(bytesTotal, bytesTotal));
+    ui->progressBar->setValue(progressUnits(bytesReceived, bytesTotal));
 }
 
 void QtDownload::DownloadError(QNetworkReply::NetworkError code)
 {
     // Only the code: the reply's error text holds the address with its password.
     qDebug() << tr("网络错误：%1").arg(static_cast<int>(code));
-    loop.quit();
 }
 
 void QtDownload::slotReadyRead()
 {
-    if (timer->isActive())
-        timer->stop();
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->start(StallIntervalMs);
+    DownloadProgress(run->fetcher().received(), currentSize);
 }
 
 void QtDownload::handleTimeOut()
 {
-    ++timeoutCount;
-    qDebug() << "超时次数....." << timeoutCount;
-    loop.quit();
+    qDebug() << "超时次数....." << run->fetcher().stallCount();
 }

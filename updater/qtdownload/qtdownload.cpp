@@ -3,18 +3,18 @@
 
 #include "qtdownload.h"
 
-#include "programnames.h"
 #include "programlaunch.h"
 #include "selfreplacescript.h"
 #include "ui_qtdownload.h"
+#include "updaterun.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QTimer>
 
-QtDownload::QtDownload(QWidget *parent)
-    : QWidget(parent), ui(new Ui_QtDownload), timer(nullptr), timeoutCount(0)
+QtDownload::QtDownload(QWidget *parent) : QWidget(parent), ui(new Ui_QtDownload), run(new UpdateRun(this))
 {
     ui->setupUi(this);
     setWindowTitle(tr("Tavro更新程序"));
@@ -22,10 +22,15 @@ QtDownload::QtDownload(QWidget *parent)
     setMaximumSize(650, 380);
     ui->treeWidget->hide();
     ui->pushButtonStart->hide();
-    timeoutCount = 0;
 
-    timer = new QTimer(this);
-    connect(timer, SIGNAL(timeout()), this, SLOT(handleTimeOut()));
+    Fetcher &transfers = run->fetcher();
+    connect(&transfers, SIGNAL(dataArrived(qint64)), this, SLOT(slotReadyRead()));
+    connect(&transfers, SIGNAL(failed(QNetworkReply::NetworkError)), this,
+            SLOT(DownloadError(QNetworkReply::NetworkError)));
+    connect(&transfers, SIGNAL(stalled()), this, SLOT(handleTimeOut()));
+    connect(run, &UpdateRun::fileStarted, this, &QtDownload::showDownloadStatus);
+    connect(run, &UpdateRun::manifestUnreadable, this, &QtDownload::showManifestError);
+    run->setApplicationFolder(QCoreApplication::applicationDirPath());
 
     // A script left by an earlier run must not be started at the end of this one.
     QFile::remove(SelfReplaceScriptName);
@@ -39,7 +44,6 @@ QtDownload::~QtDownload()
 {
     qDebug() << "quit QtDownload";
     delete ui;
-    delete timer;
     if (QFile::exists(SelfReplaceScriptName))
         startSelfReplaceScript();
 }
@@ -47,15 +51,14 @@ QtDownload::~QtDownload()
 void QtDownload::SetServerUrl(const QString &url)
 {
     serverUrl = url + QStringLiteral("~repair/");
+    run->setUpdateLocation(serverUrl);
 }
 
 void QtDownload::closeEvent(QCloseEvent *event)
 {
     Q_UNUSED(event)
     qDebug() << "close QtDownload";
-    timeoutCount = 3;
-    timer->stop();
-    loop.quit();
+    run->fetcher().cancel();
 }
 
 void QtDownload::on_pushButtonStart_clicked()

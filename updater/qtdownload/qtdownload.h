@@ -2,19 +2,19 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QEventLoop>
 #include <QNetworkReply>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
 class QCloseEvent;
-class QTimer;
 class Ui_QtDownload;
+class UpdateRun;
 
-// The updater's only window. It shows the banner, the status line and the
-// progress bar, owns the blocking download machinery and runs the update
-// procedure once, shortly after it has been shown.
+// The updater's only window. It runs the update engine once, shortly after it
+// has been shown, and shows what the engine does: the banner, the status
+// line, the progress bar, the boxes and the start button. Closing it cancels
+// a running transfer.
 class QtDownload : public QWidget
 {
     Q_OBJECT
@@ -47,9 +47,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showDownloadStatus(int position, int count, const QString &fileName, qint64 size);
+    void showManifestError();
+
     QString serverUrl;
     Ui_QtDownload *ui;
-    QTimer *timer;
-    QEventLoop loop;
-    int timeoutCount;
+    UpdateRun *run;
+    qint64 currentSize = -1; // listed size of the file being fetched; -1 for other transfers
 };

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "manifestwriter.h"
+
 #include <QCoreApplication>
 #include <QString>
-#include <QXmlStreamReader>
 
 class QByteArray;
 class QTreeWidget;
-class QTreeWidgetItem;
+class ManifestReader;
 
-// Reads a release manifest into the rows of a tree widget (one top-level row
+// Shows a release manifest in the rows of a tree widget (one top-level row
 // per release, one child row per file: column 0 the name or label, column 1
-// the size as written) and writes the manifest of a release folder.
-// One object serves one parse: the reader keeps its position and error state.
+// the size as written) with an error box when it cannot be read, and writes
+// the manifest of a release folder. The reading and writing themselves are
+// the update engine's (ManifestReader, ManifestWriter).
 class QtXML
 {
     Q_DECLARE_TR_FUNCTIONS(QtXML)
@@ -27,25 +29,21 @@ public:
     bool readData(const QByteArray &data);
     // The same for a manifest file.
     bool readFile(const QString &fileName);
-    // Writes the manifest of the release folder to fileName: every file with
-    // its size and SHA-256 (see releasefolder.h for what is listed).
+    // Writes the manifest of the release folder to fileName.
     bool writeFile(const QString &fileName);
 
     // The folder writeFile lists, made absolute and ending in "/". It starts
     // as the working folder.
-    void setReleaseFolder(const QString &folder);
-    QString releaseFolder() const { return releaseFolderPath; }
+    void setReleaseFolder(const QString &folder) { writer.setReleaseFolder(folder); }
+    QString releaseFolder() const { return writer.releaseFolder(); }
 
     // Why the last parse failed, for callers that want to show or log it.
-    QString errorString() const { return reader.errorString(); }
+    QString errorString() const { return lastError; }
 
 private:
-    void readDocument(const QString &wrongRootText);
-    void readFileList();
-    QTreeWidgetItem *newRow(QTreeWidgetItem *parent);
-    void readColumnText(QTreeWidgetItem *item, int column);
+    void appendRows(const ManifestReader &reader);
 
     QTreeWidget *tree;
-    QXmlStreamReader reader;
-    QString releaseFolderPath;
+    ManifestWriter writer;
+    QString lastError;
 };

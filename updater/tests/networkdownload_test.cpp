@@ -1,9 +1,10 @@
 // The blocking download against a real FTP server on 127.0.0.1: complete and
-// paced transfers, stalls, the stall timer between downloads, the bound on a
+// paced transfers, stalls, idle time between downloads, the bound on a
 // first wait without data, closing during a wait, and the debug log.
 //
-// The window's time-out counter is private; every expiry logs its new value
-// ("超时次数....." and the count), so the tests read it from the debug log.
+// Every stall logs the count of stalls so far ("超时次数....." and the count),
+// and a manifest that was read logs its release version, so the tests read
+// both from the debug log.
 
 #include "debuglog.h"
 #include "ftpserverfixture.h"
@@ -17,8 +18,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
@@ -93,13 +92,6 @@ public:
     }
 
     QProgressBar *progressBar() { return window.findChild<QProgressBar *>(QStringLiteral("progressBar")); }
-
-    // The first row the manifest put into the hidden tree: the release label.
-    QString releaseLabel()
-    {
-        QTreeWidgetItemIterator first(window.findChild<QTreeWidget *>(QStringLiteral("treeWidget")));
-        return *first ? (*first)->text(0) : QString();
-    }
 
     QtDownload window;
     QStringList boxes;
@@ -192,7 +184,7 @@ private slots:
         QVERIFY(log.text().contains(TimeOutLine + QStringLiteral(" 1")));
     }
 
-    void expiryBetweenDownloadsDoesNotEndTheNextWait()
+    void idleTimeBetweenDownloadsIsNoStall()
     {
         Release release;
         const QByteArray bytes = randomBytes(500000);
@@ -202,11 +194,11 @@ private slots:
         FinishedWindow finished(base);
         QVERIFY(finished.waitForCompletion());
 
-        // The manifest's data started the stall timer; it keeps running.
-        QVERIFY(QTest::qWaitFor([&] { return log.count(TimeOutLine) == 1; }, 8000));
-        QVERIFY(log.text().contains(TimeOutLine + QStringLiteral(" 1")));
+        // Longer than the stall limit after the manifest's data, with no transfer running.
+        QTest::qWait(6000);
+        QCOMPARE(log.count(TimeOutLine), 0);
         QCOMPARE(finished.download(base, QStringLiteral("next.bin")), bytes);
-        QCOMPARE(log.count(TimeOutLine), 1);
+        QCOMPARE(log.count(TimeOutLine), 0);
     }
 
     void firstDownloadWaitsForItsFirstData()
@@ -219,7 +211,7 @@ private slots:
 
         QVERIFY(finished.waitForCompletion(20000));
         QCOMPARE(log.count(TimeOutLine), 0);
-        QCOMPARE(finished.releaseLabel(), QStringLiteral("[1.0]"));
+        QVERIFY(log.text().contains(QStringLiteral("\"1.0\"")));
         QCOMPARE(finished.boxes, QStringList());
     }
 
@@ -232,8 +224,8 @@ private slots:
 
         QVERIFY(finished.waitForCompletion(FirstDataLimitWaitMs));
         QCOMPARE(log.count(TimeOutLine), 1);
-        QCOMPARE(finished.releaseLabel(), QString());
         QVERIFY(log.text().contains(TimeOutLine + QStringLiteral(" 1")));
+        QCOMPARE(finished.boxes, QStringList({QStringLiteral("未能解析更新配置")}));
     }
 
     void closingTheWindowEndsTheWaitAtOnce()

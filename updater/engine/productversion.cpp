@@ -1,6 +1,6 @@
 // The product version of a program file, read from its version resource.
 
-#include "qtdownload.h"
+#include "productversion.h"
 
 #ifdef Q_OS_WIN
 #include "win32productversion.h"
@@ -10,12 +10,12 @@
 
 #include <QDir>
 
-QString QtDownload::GetFileVertion(QString fullName)
+QString productVersion(const QString &fileName)
 {
 #ifdef Q_OS_WIN
     // Wide characters carry every file name, whatever the code page.
-    return QString::fromStdWString(queryProductVersion(QDir::toNativeSeparators(fullName).toStdWString()));
+    return QString::fromStdWString(queryProductVersion(QDir::toNativeSeparators(fileName).toStdWString()));
 #else
-    return readProductVersion(fullName);
+    return readProductVersion(fileName);
 #endif
 }

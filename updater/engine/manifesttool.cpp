@@ -1,7 +1,7 @@
 // For publishers: writes the manifest of a release folder.
 //   manifest-tool <release folder> <manifest file>
 
-#include "qtxml.h"
+#include "manifestwriter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,9 +16,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: manifest-tool <release folder> <manifest file>\n");
         return 2;
     }
-    QtXML xml(nullptr);
-    xml.setReleaseFolder(arguments.at(1));
-    if (!xml.writeFile(arguments.at(2))) {
+    ManifestWriter writer;
+    writer.setReleaseFolder(arguments.at(1));
+    if (!writer.writeFile(arguments.at(2))) {
         std::fprintf(stderr, "manifest-tool: could not write %s\n", qPrintable(arguments.at(2)));
         return 1;
     }

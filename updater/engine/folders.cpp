@@ -1,12 +1,12 @@
 // Recursive folder copy and removal used to install a staged release.
 
-#include "qtdownload.h"
+#include "folders.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFileInfoList>
 
-bool QtDownload::copyDirectoryFiles(QDir fromDir, QDir toDir, bool coverFileIfExist)
+bool copyFolderOver(const QDir &fromDir, const QDir &toDir, bool coverFileIfExist)
 {
     const QDir sourceDir = fromDir;
     QDir targetDir = toDir;
@@ -23,9 +23,8 @@ bool QtDownload::copyDirectoryFiles(QDir fromDir, QDir toDir, bool coverFileIfEx
             continue;
 
         if (entry.isDir()) {
-            if (!copyDirectoryFiles(QDir(entry.filePath()),
-                                    QDir(targetDir.filePath(entry.fileName())),
-                                    coverFileIfExist))
+            if (!copyFolderOver(QDir(entry.filePath()), QDir(targetDir.filePath(entry.fileName())),
+                                coverFileIfExist))
                 return false;
             continue;
         }
@@ -40,7 +39,7 @@ bool QtDownload::copyDirectoryFiles(QDir fromDir, QDir toDir, bool coverFileIfEx
     return true;
 }
 
-bool QtDownload::DeleteDirectory(QString path, bool removeDirPath)
+bool emptyFolder(const QString &path, bool removeDirPath)
 {
     if (path.isEmpty())
         return false;
@@ -57,7 +56,7 @@ bool QtDownload::DeleteDirectory(QString path, bool removeDirPath)
         if (entry.isFile() || entry.isSymLink())
             entry.dir().remove(entry.fileName());
         else
-            DeleteDirectory(entry.absoluteFilePath(), removeDirPath);
+            emptyFolder(entry.absoluteFilePath(), removeDirPath);
     }
 
     if (!removeDirPath)

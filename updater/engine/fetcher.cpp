@@ -1,0 +1,184 @@
+// One transfer at a time into a sink, waited for in a nested event loop.
+
+#include "fetcher.h"
+
+#include <QDebug>
+#include <QIODevice>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslError>
+
+#include <memory>
+
+namespace {
+
+// Data is taken out of the reply in blocks of this size and written straight
+// to the sink: one buffer, whatever the size of the file.
+const qint64 BlockSize = 256 * 1024;
+// What the network layer may hold for us before it stops reading the socket
+// (honoured for HTTP; FTP data is taken as it comes).
+const qint64 ReplyBufferSize = 4 * 1024 * 1024;
+
+const QString Https = QStringLiteral("https");
+
+bool isAllowedRedirect(const QUrl &from, const QUrl &to)
+{
+    if (to.scheme() == Https)
+        return true;
+    // Plain HTTP only within the same host, and never down from HTTPS.
+    return from.scheme() != Https && to.scheme() == from.scheme()
+        && to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
+}
+
+// Deleting a reply inside one of its own signal handlers crashes; this runs
+// only after the nested loop has returned.
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply *reply) const
+    {
+        reply->disconnect();
+        if (reply->isRunning())
+            reply->abort();
+        delete reply;
+    }
+};
+
+} // namespace
+
+Fetcher::Fetcher(QObject *parent) : QObject(parent), buffer(BlockSize)
+{
+    stallTimer.setSingleShot(true);
+    stallTimer.setTimerType(Qt::PreciseTimer);
+    connect(&stallTimer, &QTimer::timeout, this, [this] {
+        ++stalls;
+        emit stalled();
+        end(FetchOutcome::Stalled, QStringLiteral("no data within the stall limit"));
+    });
+}
+
+Fetcher::~Fetcher() = default;
+
+void Fetcher::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    extraCaCertificates = certificates;
+}
+
+void Fetcher::setStallLimits(int stallMs, int firstDataMs)
+{
+    stallLimitMs = stallMs;
+    firstDataLimitMs = firstDataMs;
+}
+
+FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
+{
+    current = FetchResult();
+    if (cancelled) {
+        current.outcome = FetchOutcome::Cancelled;
+        return current;
+    }
+    // QUrl's debug form leaves the password out.
+    qDebug() << "正在下载" << url;
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    if (url.scheme() == Https && !extraCaCertificates.isEmpty()) {
+        // Setting CA certificates turns off the system store's on-demand
+        // loading, so the system's certificates are named as well.
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
+        request.setSslConfiguration(tls);
+    }
+
+    ended = false;
+    const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager.get(request));
+    QNetworkReply *r = reply.get();
+    r->setReadBufferSize(ReplyBufferSize);
+    connect(r, &QNetworkReply::readyRead, this, [this, r, &sink, sizeLimit] { drain(r, sink, sizeLimit); });
+    connect(r, &QNetworkReply::finished, this, [this, r, &sink, sizeLimit] { onFinished(r, sink, sizeLimit); });
+    connect(r, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError code) {
+        current.error = code;
+        emit failed(code);
+    });
+    connect(r, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {
+        current.certificateRefused = true;
+        for (const QSslError &error : errors)
+            current.reason += error.errorString() + QLatin1Char(' ');
+    });
+    connect(r, &QNetworkReply::redirected, this, [this, r, url](const QUrl &to) { onRedirected(r, url, to); });
+
+    stallTimer.start(dataFlowed ? stallLimitMs : firstDataLimitMs);
+    if (!ended)
+        loop.exec(QEventLoop::AllEvents);
+    stallTimer.stop();
+    return current;
+}
+
+void Fetcher::cancel()
+{
+    cancelled = true;
+    end(FetchOutcome::Cancelled, QStringLiteral("cancelled"));
+}
+
+void Fetcher::drain(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
+{
+    if (ended)
+        return;
+    qint64 got = 0;
+    bool any = false;
+    while ((got = reply->read(buffer.data(), BlockSize)) > 0) {
+        any = true;
+        if (sink.write(buffer.data(), got) != got) {
+            end(FetchOutcome::Failed, QStringLiteral("cannot write: ") + sink.errorString());
+            return;
+        }
+        current.received += got;
+        if (sizeLimit >= 0 && current.received > sizeLimit) {
+            end(FetchOutcome::Failed, QStringLiteral("longer than listed"));
+            return;
+        }
+    }
+    if (!any)
+        return;
+    dataFlowed = true;
+    stallTimer.start(stallLimitMs);
+    emit dataArrived(current.received);
+}
+
+void Fetcher::onFinished(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
+{
+    drain(reply, sink, sizeLimit);
+    if (ended)
+        return;
+    if (reply->error() == QNetworkReply::NoError) {
+        end(FetchOutcome::Done);
+        return;
+    }
+    current.error = reply->error();
+    if (current.error == QNetworkReply::SslHandshakeFailedError)
+        current.certificateRefused = true;
+    // Only the code: the reply's error text holds the address with its password.
+    end(FetchOutcome::Failed, current.reason.isEmpty() ? QStringLiteral("network error %1").arg(int(current.error))
+                                                       : current.reason);
+}
+
+void Fetcher::onRedirected(QNetworkReply *reply, const QUrl &from, const QUrl &to)
+{
+    if (isAllowedRedirect(from, to)) {
+        emit reply->redirectAllowed();
+        return;
+    }
+    qDebug() << "拒绝重定向" << to;
+    end(FetchOutcome::Failed, QStringLiteral("redirect to another host over plain HTTP refused"));
+}
+
+void Fetcher::end(FetchOutcome outcome, const QString &reason)
+{
+    if (ended)
+        return;
+    ended = true;
+    current.outcome = outcome;
+    if (!reason.isEmpty() && current.reason.isEmpty())
+        current.reason = reason;
+    stallTimer.stop();
+    loop.quit();
+}

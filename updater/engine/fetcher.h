@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QSslCertificate>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <vector>
+
+class QIODevice;
+
+// How a transfer ended.
+enum class FetchOutcome {
+    Done,      // the server sent the whole body
+    Stalled,   // no data for the stall limit (or, before any data of the run, the first-data limit)
+    Cancelled, // cancel() was called
+    Failed,    // see FetchResult::error and FetchResult::reason
+};
+
+struct FetchResult
+{
+    FetchOutcome outcome = FetchOutcome::Failed;
+    qint64 received = 0; // bytes written to the sink
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    bool certificateRefused = false; // the server's certificate could not be verified
+    QString reason;                  // why it failed, fit for a log: never the address
+};
+
+// Fetches ftp://, http:// and https:// addresses one at a time into a sink,
+// each call waiting in a nested event loop so that the caller's window stays
+// responsive. All transfers of one Fetcher share one access manager, so
+// connections and FTP logins are reused where the protocol allows.
+//
+// Stall rules: once data has flowed in this Fetcher's life, a wait ends as
+// stalled after 5 s without data; before that a wait without any data ends
+// as stalled after 30 s (a server that accepts and never answers).
+// HTTPS is verified against the system's trust store plus any extra CA
+// certificates. A redirect to another host is followed only to https://.
+class Fetcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const int StallLimitMs = 5000;
+    static const int FirstDataLimitMs = 30000;
+
+    explicit Fetcher(QObject *parent = nullptr);
+    ~Fetcher() override;
+
+    Fetcher(const Fetcher &) = delete;
+    Fetcher &operator=(const Fetcher &) = delete;
+
+    // CA certificates trusted for https:// besides the system's.
+    void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
+    // For tests that cannot wait for the real limits.
+    void setStallLimits(int stallMs, int firstDataMs);
+
+    // Fetches url into sink. A body longer than sizeLimit (when not negative)
+    // ends the transfer as failed as soon as it shows.
+    FetchResult fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit = -1);
+
+    // Ends a running wait as cancelled; every later fetch is cancelled at once.
+    void cancel();
+    bool isCancelled() const { return cancelled; }
+
+    // Bytes received so far by the current (or last) transfer.
+    qint64 received() const { return current.received; }
+    // Stalls counted since the last reset.
+    int stallCount() const { return stalls; }
+    void resetStallCount() { stalls = 0; }
+
+signals:
+    void dataArrived(qint64 received);
+    void stalled();
+    void failed(QNetworkReply::NetworkError code);
+
+private:
+    void drain(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit);
+    void onFinished(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit);
+    void onRedirected(QNetworkReply *reply, const QUrl &from, const QUrl &to);
+    void end(FetchOutcome outcome, const QString &reason = QString());
+
+    QNetworkAccessManager manager;
+    QEventLoop loop;
+    QTimer stallTimer;
+    QList<QSslCertificate> extraCaCertificates;
+    std::vector<char> buffer;
+    FetchResult current;
+    bool ended = false;
+    bool dataFlowed = false;
+    bool cancelled = false;
+    int stalls = 0;
+    int stallLimitMs = StallLimitMs;
+    int firstDataLimitMs = FirstDataLimitMs;
+};
