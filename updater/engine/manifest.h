@@ -10,6 +10,7 @@ struct ManifestItem
     int depth = 0;    // 0 for an `entry` directly below `fileList`
     QString label;    // the `info` attribute, then `dir`, then a `name` child's text
     QString sizeText; // a `size` child's text exactly as written
+    QString sha256;   // a `sha256` child's text, empty without one
 };
 
 // One file of a release as the update needs it.
@@ -17,6 +18,7 @@ struct ManifestFile
 {
     QString name; // path relative to the application folder, "/" between levels
     qint64 size = 0; // listed length in bytes; 0 when the text is no number
+    QString sha256;  // listed SHA-256 in lower-case hex; empty when none is listed
 };
 
 // A release: the label of its first row and every later row taken as a file.

@@ -111,6 +111,8 @@ void ManifestReader::readFileList()
             readRows[openRows.last()].label = readText();
         } else if (!inFileList && name == QLatin1String("size")) {
             readRows[openRows.last()].sizeText = readText();
+        } else if (!inFileList && name == QLatin1String("sha256")) {
+            readRows[openRows.last()].sha256 = readText();
         } else {
             skippedDepth = 1;
             reader.readNext();
@@ -126,7 +128,7 @@ int ManifestReader::appendRow(int depth)
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString info = attributes.value(QLatin1String("info")).toString();
     const QString dir = attributes.value(QLatin1String("dir")).toString();
-    readRows.append({depth, dir.isEmpty() ? info : dir, QString()});
+    readRows.append({depth, dir.isEmpty() ? info : dir, QString(), QString()});
     return readRows.size() - 1;
 }
 

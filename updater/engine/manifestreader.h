@@ -10,8 +10,8 @@
 class QIODevice;
 
 // Reads a release manifest into rows. Reading is permissive: `entry` and
-// `file` are alike and may nest in each other, `name` and `size` are taken
-// under either, unknown elements are skipped with everything inside them.
+// `file` are alike and may nest in each other, `name`, `size` and `sha256`
+// are taken under either, unknown elements are skipped with everything inside them.
 // A document element other than `fileList` raises wrongRootText as the
 // reader's error. Rows read before an error are kept. Hostile input is
 // bounded: no recursion follows the nesting of the input, rows nest at most

@@ -1,6 +1,7 @@
 #include "selfreplacescript.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -69,11 +70,11 @@ QString selfReplaceScriptText(const QString &programName)
 #endif
 }
 
-bool writeSelfReplaceScript(const QString &programName)
+bool writeSelfReplaceScript(const QString &appFolder, const QString &programName)
 {
-    QFile script(SelfReplaceScriptName);
+    QFile script(QDir(appFolder).filePath(SelfReplaceScriptName));
     if (!script.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    script.write(selfReplaceScriptText(programName).toUtf8());
-    return true;
+    const QByteArray text = selfReplaceScriptText(programName).toUtf8();
+    return script.write(text) == text.size() && script.flush();
 }

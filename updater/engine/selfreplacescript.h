@@ -25,5 +25,6 @@ QString posixSelfReplaceScript(const QString &programName, qint64 updaterPid);
 // This platform's script for this process.
 QString selfReplaceScriptText(const QString &programName);
 
-// Writes the script into the working folder; false when it could not be opened.
-bool writeSelfReplaceScript(const QString &programName);
+// Writes the script into the application folder appFolder; false when it
+// could not be written.
+bool writeSelfReplaceScript(const QString &appFolder, const QString &programName);

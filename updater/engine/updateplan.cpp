@@ -2,34 +2,41 @@
 
 #include "updateplan.h"
 
+#include "filehash.h"
 #include "manifestname.h"
 #include "productversion.h"
 #include "programnames.h"
+#include "versionorder.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 
-QList<ManifestFile> filesToFetch(const Manifest &manifest)
+QList<ManifestFile> filesToFetch(const Manifest &manifest, const QString &appFolder)
 {
     const QString version = manifest.releaseVersion();
     if (manifest.hasReleaseRow)
         qDebug() << version;
 
+    const QDir app(appFolder);
     QMap<QString, ManifestFile> fetch;
     for (const ManifestFile &file : manifest.files) {
         if (!isSafeManifestName(file.name)) {
             qDebug() << "拒绝不安全的文件名" << file.name;
             continue;
         }
-        const QFileInfo local(file.name);
+        const QString path = app.filePath(file.name);
+        const QFileInfo local(path);
         if (!local.exists() || local.size() != file.size) {
             fetch.insert(file.name, file);
+        } else if (!file.sha256.isEmpty() && fileSha256(path) != file.sha256) {
+            qDebug() << "本地文件校验值不同" << file.name;
+            fetch.insert(file.name, file);
         } else if (file.name == MainProgramName) {
-            const QString localVersion = productVersion(MainProgramName);
+            const QString localVersion = productVersion(path);
             qDebug() << version << localVersion;
-            // Compared as text, the local version taken through Latin-1.
-            if (version > QString::fromLatin1(localVersion.toLatin1()))
+            if (isNewerVersion(version, localVersion))
                 fetch.insert(file.name, file);
         }
     }

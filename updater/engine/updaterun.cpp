@@ -2,8 +2,11 @@
 
 #include "updaterun.h"
 
+#include "filehash.h"
+#include "hashingsink.h"
 #include "installation.h"
 #include "manifestreader.h"
+#include "minisign.h"
 #include "programnames.h"
 #include "selfreplacescript.h"
 #include "stagedfile.h"
@@ -12,6 +15,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -25,10 +29,17 @@ namespace {
 const int MaxAttemptsPerFile = 10;
 // More stalls than this for one file end the run.
 const int MaxStallsPerFile = 2;
+// Far above any real manifest or signature; anything larger is refused
+// without being held in memory.
+const qint64 MaxManifestBytes = 64 * 1024 * 1024;
+const qint64 MaxSignatureBytes = 64 * 1024;
+// The signature minisign writes beside a file.
+const QString SignatureSuffix = QStringLiteral(".minisig");
 
 } // namespace
 
 const QString UpdateRun::ExtraCaCertificatesFile = QStringLiteral("config/ca-certificates.pem");
+const QString UpdateRun::UpdateKeyFile = QStringLiteral("config/update-key.pub");
 
 UpdateRun::UpdateRun(QObject *parent) : QObject(parent)
 {
@@ -63,35 +74,47 @@ void UpdateRun::trustExtraCaCertificates()
     transfers.setExtraCaCertificates(certificates);
 }
 
+QString UpdateRun::appPath(const QString &relative) const
+{
+    return QDir(applicationFolder).filePath(relative);
+}
+
 UpdateRun::Outcome UpdateRun::run()
 {
     trustExtraCaCertificates();
 
-    QBuffer manifestBytes;
-    manifestBytes.open(QIODevice::WriteOnly);
-    const FetchResult manifestFetch = transfers.fetch(addressOf(ManifestName), manifestBytes);
-    if (manifestFetch.outcome == FetchOutcome::Cancelled)
-        return Outcome::Cancelled;
-    if (manifestFetch.certificateRefused)
-        return Outcome::CertificateRefused;
+    QByteArray manifestBytes;
+    const Outcome fetched = fetchManifest(manifestBytes);
+    if (fetched != Outcome::Installed)
+        return fetched;
+    if (!signatureAccepted(manifestBytes))
+        return Outcome::SignatureRefused;
     ManifestReader reader;
-    if (!reader.read(manifestBytes.data(), QCoreApplication::translate("QtXML", "更新配置不是一个有效的数据")))
-        emit manifestUnreadable();
+    if (!reader.read(manifestBytes, QCoreApplication::translate("QtXML", "更新配置不是一个有效的数据"))) {
+        qDebug() << "更新配置无法解析" << reader.errorString();
+        return Outcome::ManifestUnreadable;
+    }
 
-    const QList<ManifestFile> fetchList = filesToFetch(Manifest::fromRows(reader.rows()));
-    int staged = 0;
+    const QList<ManifestFile> fetchList = filesToFetch(Manifest::fromRows(reader.rows()), applicationFolder);
+    if (fetchList.isEmpty())
+        return Outcome::NothingToUpdate;
+    QStringList staged;
+    bool updaterStaged = false;
     for (const ManifestFile &file : fetchList) {
-        const QString stagingPath = StagingFolder + file.name;
-        emit fileStarted(staged + 1, fetchList.size(), QFileInfo(stagingPath).fileName(), file.size);
+        const QString stagingPath = appPath(StagingFolder + file.name);
+        emit fileStarted(staged.size() + (updaterStaged ? 1 : 0) + 1, fetchList.size(),
+                         QFileInfo(stagingPath).fileName(), file.size);
         const bool isUpdater = file.name == UpdaterProgramName;
-        switch (fetchFile(file, isUpdater ? CacheFolder + file.name : stagingPath)) {
+        switch (fetchFile(file, isUpdater ? appPath(CacheFolder + file.name) : stagingPath)) {
         case FileResult::Staged:
-            ++staged;
             if (isUpdater)
-                writeSelfReplaceScript(UpdaterProgramName); // without it the old program simply stays
+                updaterStaged = true;
+            else
+                staged << file.name;
             break;
         case FileResult::Unwritable:
-            break; // not installed; the next file takes its position
+            failedName = file.name;
+            return Outcome::StagingFailed;
         case FileResult::TimedOut:
             return Outcome::TimedOut;
         case FileResult::Cancelled:
@@ -101,26 +124,103 @@ UpdateRun::Outcome UpdateRun::run()
         }
     }
 
-    if (staged == 0)
-        return Outcome::NothingInstalled;
-    installStaged(applicationFolder);
+    failedName = installStaged(applicationFolder, staged);
+    if (!failedName.isEmpty())
+        return Outcome::InstallationFailed;
+    // Only now: a failed run must not leave a new updater over an old suite.
+    if (updaterStaged && !writeSelfReplaceScript(applicationFolder, UpdaterProgramName))
+        qDebug() << "无法写入替换脚本"; // the old updater simply stays
     return Outcome::Installed;
+}
+
+// The manifest's bytes; Installed stands for "fetched" here, anything else
+// is why the run ends.
+UpdateRun::Outcome UpdateRun::fetchManifest(QByteArray &manifest)
+{
+    QBuffer bytes(&manifest);
+    bytes.open(QIODevice::WriteOnly);
+    const FetchResult got = transfers.fetch(addressOf(ManifestName), bytes, MaxManifestBytes);
+    if (got.outcome == FetchOutcome::Cancelled)
+        return Outcome::Cancelled;
+    if (got.certificateRefused)
+        return Outcome::CertificateRefused;
+    if (got.outcome == FetchOutcome::Done)
+        return Outcome::Installed;
+    qDebug() << "无法下载更新配置" << got.reason;
+    if (got.outcome == FetchOutcome::Stalled)
+        return Outcome::ServerUnreachable;
+    if (got.received > MaxManifestBytes)
+        return Outcome::ManifestUnreadable;
+    switch (got.error) {
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+        return Outcome::LoginRefused;
+    case QNetworkReply::ContentNotFoundError:
+        return Outcome::ManifestMissing;
+    default:
+        return Outcome::ServerUnreachable;
+    }
+}
+
+// With a public key installed, the manifest counts only with a good
+// signature from that key; without one, as before, with a warning.
+bool UpdateRun::signatureAccepted(const QByteArray &manifest)
+{
+    QFile keyFile(appPath(UpdateKeyFile));
+    if (!keyFile.exists()) {
+        qDebug() << "警告：没有安装更新公钥，更新配置未经签名验证" << UpdateKeyFile;
+        return true;
+    }
+    QString why;
+    const std::optional<MinisignPublicKey> key =
+        keyFile.open(QIODevice::ReadOnly) ? parseMinisignPublicKey(keyFile.read(MaxSignatureBytes), &why) : std::nullopt;
+    if (!key) {
+        qDebug() << "更新公钥不可用" << why;
+        return false;
+    }
+    QByteArray signature;
+    QBuffer bytes(&signature);
+    bytes.open(QIODevice::WriteOnly);
+    const FetchResult got = transfers.fetch(addressOf(ManifestName + SignatureSuffix), bytes, MaxSignatureBytes);
+    if (got.outcome != FetchOutcome::Done) {
+        qDebug() << "无法下载更新配置的签名" << got.reason;
+        return false;
+    }
+    const MinisignVerdict verdict = verifyMinisignSignature(*key, manifest, signature);
+    if (!verdict.isValid()) {
+        qDebug() << "更新配置的签名无效" << verdict.reason;
+        return false;
+    }
+    qDebug() << "更新配置的签名有效" << verdict.trustedComment;
+    return true;
 }
 
 UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QString &destination)
 {
+    // A copy staged by an earlier run that matches the listed hash is used as it is.
+    const QFileInfo earlier(destination);
+    if (!file.sha256.isEmpty() && earlier.isFile() && earlier.size() == file.size
+        && fileSha256(destination) == file.sha256) {
+        qDebug() << "使用已暂存的文件" << file.name;
+        return FileResult::Staged;
+    }
+
     const QUrl address = addressOf(file.name);
     transfers.resetStallCount();
     for (int attempt = 1;; ++attempt) {
         StagedFile staged(destination);
         if (!staged.isOpen())
             return FileResult::Unwritable;
-        const FetchResult got = transfers.fetch(address, staged.device(), file.size);
-        if (got.outcome == FetchOutcome::Done && got.received == file.size) {
+        HashingSink sink(staged.device());
+        const FetchResult got = transfers.fetch(address, sink, file.size);
+        const bool complete = got.outcome == FetchOutcome::Done && got.received == file.size;
+        if (complete && (file.sha256.isEmpty() || sink.sha256() == file.sha256)) {
             // A manifest carries no permissions; the main program must stay
             // startable by the start button.
             return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;
         }
+        if (complete)
+            qDebug() << "校验值不符" << file.name;
         if (got.outcome == FetchOutcome::Cancelled)
             return FileResult::Cancelled;
         if (got.certificateRefused)

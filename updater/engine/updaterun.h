@@ -7,44 +7,60 @@
 #include <QString>
 #include <QUrl>
 
-// One whole update, run once: fetch the manifest from the update location,
-// compare the release with the working folder, fetch every missing or
+// One whole update, run once: fetch the manifest from the update location
+// and, when the application folder holds the publisher's public key
+// (config/update-key.pub), its minisign signature, which must verify;
+// compare the release with the application folder; fetch every missing or
 // changed file into the staging folder (the updater's own program into the
-// cache folder, with the self-replacement script), install the staged files
-// over the application folder. Paths are relative to the working folder.
+// cache folder), each checked against its listed size and SHA-256; install
+// the staged files over the application folder, all or nothing; then write
+// the self-replacement script when a new updater waits. Every path is inside
+// the application folder, whatever the working folder.
 //
-// A file is fetched again after every incomplete attempt; three stalls of
-// one file, ten attempts, or a cancel end the run with nothing installed.
+// A file is fetched again after every incomplete or mismatching attempt;
+// three stalls of one file, ten attempts, or a cancel end the run with
+// nothing installed. Staged files that match their listed hash are not
+// fetched again, so a run that failed is resumed by the next.
 class UpdateRun : public QObject
 {
     Q_OBJECT
 
 public:
     enum class Outcome {
-        Installed,          // at least one file was staged and installed
-        NothingInstalled,   // nothing was out of date, or nothing could be staged
-        TimedOut,           // a file kept stalling or never arrived complete
+        Installed,          // files were staged and installed
+        NothingToUpdate,    // every listed file is up to date
+        TimedOut,           // a file kept stalling or never arrived complete and intact
         Cancelled,          // cancelled through the fetcher
         CertificateRefused, // the server's certificate could not be verified
+        ServerUnreachable,  // no answer, or no connection, for the manifest
+        LoginRefused,       // the server refused the user name or password
+        ManifestMissing,    // the server has no manifest at the update location
+        ManifestUnreadable, // the manifest is not a readable manifest
+        SignatureRefused,   // a key is installed and the signature is missing, malformed or wrong
+        StagingFailed,      // a fetched file could not be written (failedFile())
+        InstallationFailed, // a staged file could not be installed (failedFile()); all undone
     };
 
     // Extra CA certificates for https://, installed with the suite.
     static const QString ExtraCaCertificatesFile;
+    // The publisher's minisign public key, relative to the application folder.
+    static const QString UpdateKeyFile;
 
     explicit UpdateRun(QObject *parent = nullptr);
 
     // The address below which the manifest and the files are fetched, ending in "/".
     void setUpdateLocation(const QString &location);
-    // The absolute folder the staged files are installed into.
+    // The absolute folder the update compares, stages in and installs into.
     void setApplicationFolder(const QString &folder);
 
     Fetcher &fetcher() { return transfers; }
 
     Outcome run();
 
+    // The manifest name of the file a StagingFailed or InstallationFailed run stopped at.
+    QString failedFile() const { return failedName; }
+
 signals:
-    // The manifest could not be read; the run goes on with what was read of it.
-    void manifestUnreadable();
     // A file's transfer begins: position of count, its file name (without
     // folders) and its listed size.
     void fileStarted(int position, int count, const QString &fileName, qint64 size);
@@ -53,10 +69,14 @@ private:
     enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused };
 
     QUrl addressOf(const QString &name) const;
+    QString appPath(const QString &relative) const;
     void trustExtraCaCertificates();
+    Outcome fetchManifest(QByteArray &manifest);
+    bool signatureAccepted(const QByteArray &manifest);
     FileResult fetchFile(const ManifestFile &file, const QString &destination);
 
     Fetcher transfers;
     QString location;
     QString applicationFolder;
+    QString failedName;
 };

@@ -15,11 +15,12 @@ void startMainProgram()
 #endif
 }
 
-void startSelfReplaceScript()
+void startSelfReplaceScript(const QString &appFolder)
 {
+    const QString script = QDir(appFolder).absoluteFilePath(SelfReplaceScriptName);
 #ifdef Q_OS_WIN
-    QProcess::startDetached(SelfReplaceScriptName, {});
+    QProcess::startDetached(QDir::toNativeSeparators(script), {}, appFolder);
 #else
-    QProcess::startDetached(QStringLiteral("/bin/sh"), {SelfReplaceScriptName});
+    QProcess::startDetached(QStringLiteral("/bin/sh"), {script}, appFolder);
 #endif
 }

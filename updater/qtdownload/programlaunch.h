@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Detached starts of the programs the updater hands over to. Both run from
 // the working folder and outlive the updater; whether they started is not
 // reported, as nobody would act on it.
@@ -10,6 +12,7 @@
 // would not include it.
 void startMainProgram();
 
-// The self-replacement script of this platform ("QN.bat" through the command
-// interpreter on Windows, "QN.sh" through /bin/sh elsewhere).
-void startSelfReplaceScript();
+// The self-replacement script of this platform in the application folder
+// appFolder ("QN.bat" through the command interpreter on Windows, "QN.sh"
+// through /bin/sh elsewhere), started in that folder.
+void startSelfReplaceScript(const QString &appFolder);

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -29,11 +30,10 @@ QtDownload::QtDownload(QWidget *parent) : QWidget(parent), ui(new Ui_QtDownload)
             SLOT(DownloadError(QNetworkReply::NetworkError)));
     connect(&transfers, SIGNAL(stalled()), this, SLOT(handleTimeOut()));
     connect(run, &UpdateRun::fileStarted, this, &QtDownload::showDownloadStatus);
-    connect(run, &UpdateRun::manifestUnreadable, this, &QtDownload::showManifestError);
     run->setApplicationFolder(QCoreApplication::applicationDirPath());
 
     // A script left by an earlier run must not be started at the end of this one.
-    QFile::remove(SelfReplaceScriptName);
+    QFile::remove(QDir(QCoreApplication::applicationDirPath()).filePath(SelfReplaceScriptName));
 
     // The update runs from within the event loop, once the location is set
     // and the window is shown.
@@ -44,8 +44,9 @@ QtDownload::~QtDownload()
 {
     qDebug() << "quit QtDownload";
     delete ui;
-    if (QFile::exists(SelfReplaceScriptName))
-        startSelfReplaceScript();
+    const QString appFolder = QCoreApplication::applicationDirPath();
+    if (QFile::exists(QDir(appFolder).filePath(SelfReplaceScriptName)))
+        startSelfReplaceScript(appFolder);
 }
 
 void QtDownload::SetServerUrl(const QString &url)

@@ -48,7 +48,7 @@ protected:
 
 private:
     void showDownloadStatus(int position, int count, const QString &fileName, qint64 size);
-    void showManifestError();
+    void showFailure(const QString &text);
 
     QString serverUrl;
     Ui_QtDownload *ui;

@@ -15,9 +15,12 @@ void QtDownload::StartDownloadConfig()
         ui->labelStateTitle->hide();
         ui->pushButtonStart->show();
         ui->progressBar->hide();
-        break;
-    case UpdateRun::Outcome::NothingInstalled:
-        break;
+        ui->toolButtonPic->setText(tr("升级成功，欢迎使用！"));
+        ui->labelStateTitle->setText(tr("状态：更新完成"));
+        return;
+    case UpdateRun::Outcome::NothingToUpdate:
+        ui->labelStateTitle->setText(tr("状态：已是最新版本（already up to date）"));
+        return;
     case UpdateRun::Outcome::TimedOut:
     case UpdateRun::Outcome::Cancelled:
         QMessageBox::critical(this, tr("错误"), tr("下载超时！网络错误或服务器繁忙！"), QMessageBox::Ok);
@@ -27,9 +30,28 @@ void QtDownload::StartDownloadConfig()
         QMessageBox::critical(this, tr("错误"), tr("无法验证更新服务器的证书，更新已取消！"), QMessageBox::Ok);
         close();
         return;
+    case UpdateRun::Outcome::ServerUnreachable:
+        showFailure(tr("无法连接更新服务器！"));
+        return;
+    case UpdateRun::Outcome::LoginRefused:
+        showFailure(tr("更新服务器拒绝登录！"));
+        return;
+    case UpdateRun::Outcome::ManifestMissing:
+        showFailure(tr("更新服务器上没有更新配置！"));
+        return;
+    case UpdateRun::Outcome::ManifestUnreadable:
+        showFailure(tr("未能解析更新配置"));
+        return;
+    case UpdateRun::Outcome::SignatureRefused:
+        showFailure(tr("更新配置的签名无效，更新已取消！"));
+        return;
+    case UpdateRun::Outcome::StagingFailed:
+        showFailure(tr("无法保存下载的文件 %1，更新未完成！").arg(run->failedFile()));
+        return;
+    case UpdateRun::Outcome::InstallationFailed:
+        showFailure(tr("无法安装文件 %1，已恢复原来的文件，更新未完成！").arg(run->failedFile()));
+        return;
     }
-    ui->toolButtonPic->setText(tr("升级成功，欢迎使用！"));
-    ui->labelStateTitle->setText(tr("状态：更新完成"));
 }
 
 void QtDownload::showDownloadStatus(int position, int count, const QString &fileName, qint64 size)
@@ -39,7 +61,10 @@ void QtDownload::showDownloadStatus(int position, int count, const QString &file
     DownloadProgress(0, size);
 }
 
-void QtDownload::showManifestError()
+// A run that ends without an update: the status line and the box say why;
+// the window stays open on that status until the user closes it.
+void QtDownload::showFailure(const QString &text)
 {
-    QMessageBox::critical(nullptr, tr("错误"), tr("未能解析更新配置"));
+    ui->labelStateTitle->setText(tr("状态：%1").arg(text));
+    QMessageBox::critical(this, tr("错误"), text, QMessageBox::Ok);
 }

@@ -24,7 +24,8 @@
 
 namespace {
 
-const QString CompletionStatus = QStringLiteral("状态：更新完成");
+// A run that found nothing to update ends with this status, the window open.
+const QString CompletionStatus = QStringLiteral("状态：已是最新版本（already up to date）");
 const QString TimeOutLine = QStringLiteral("超时次数.....");
 const QByteArray EmptyRelease = "<?xml version=\"1.0\"?><fileList><entry dir=\"[1.0]\"/></fileList>";
 // Longer than the bound on a first wait without data.
@@ -79,10 +80,10 @@ public:
         boxCloser.start();
     }
 
-    bool waitForCompletion(int timeoutMs = 10000)
+    bool waitForCompletion(int timeoutMs = 10000, const QString &finalStatus = CompletionStatus)
     {
         QLabel *status = window.findChild<QLabel *>(QStringLiteral("labelStateTitle"));
-        return status && QTest::qWaitFor([&] { return status->text() == CompletionStatus; }, timeoutMs);
+        return status && QTest::qWaitFor([&] { return status->text() == finalStatus; }, timeoutMs);
     }
 
     QByteArray download(const QString &base, const QString &name)
@@ -222,10 +223,11 @@ private slots:
         DebugLog log;
         FinishedWindow finished(base);
 
-        QVERIFY(finished.waitForCompletion(FirstDataLimitWaitMs));
+        const QString unreachable = QStringLiteral("无法连接更新服务器！");
+        QVERIFY(finished.waitForCompletion(FirstDataLimitWaitMs, QStringLiteral("状态：") + unreachable));
         QCOMPARE(log.count(TimeOutLine), 1);
         QVERIFY(log.text().contains(TimeOutLine + QStringLiteral(" 1")));
-        QCOMPARE(finished.boxes, QStringList({QStringLiteral("未能解析更新配置")}));
+        QTRY_COMPARE(finished.boxes, QStringList({unreachable}));
     }
 
     void closingTheWindowEndsTheWaitAtOnce()

@@ -12,3 +12,8 @@ updater_test(updateprocedure updateprocedure_test.cpp updatesandbox.cpp updatewi
 target_compile_definitions(updateprocedure_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
 add_dependencies(updateprocedure_test versionfixtures)
 set_tests_properties(updateprocedure PROPERTIES TIMEOUT 600)
+
+# Signed manifests, verified files and all-or-nothing installation, end to end.
+updater_test(updatetrust updatetrust_test.cpp updatesandbox.cpp updatewindowrunner.cpp
+             RESOURCES LIBRARIES ftpserverfixture updatertestsupport)
+set_tests_properties(updatetrust PROPERTIES TIMEOUT 600)

@@ -17,11 +17,11 @@ namespace {
 
 const QString InitialStatus = QStringLiteral("状态：正在解析配置文件...");
 const QString CompletionStatus = QStringLiteral("状态：更新完成");
+const QString UpToDateStatus = QStringLiteral("状态：已是最新版本（already up to date）");
 const QString InitialBanner = QStringLiteral("Tavro软件正在更新，请稍候...");
 const QString CompletionBanner = QStringLiteral("升级成功，欢迎使用！");
 const QString ErrorTitle = QStringLiteral("错误");
 const QString TimeOutText = QStringLiteral("下载超时！网络错误或服务器繁忙！");
-const QString ManifestErrorText = QStringLiteral("未能解析更新配置");
 const QString CriticalIcon = QString::number(QMessageBox::Critical);
 
 // Every file below the application folder except the updater's own program.
@@ -32,11 +32,12 @@ QStringList appFilesWithoutUpdater(const UpdateSandbox &sandbox)
     return files;
 }
 
-void checkCompletedWithoutInstallation(const UpdateRun &run)
+// Nothing to update: said in the status line, and no success text.
+void checkUpToDate(const UpdateRun &run)
 {
     QVERIFY(run.openAtCompletion);
-    QCOMPARE(run.widgets.value("labelStateTitle"), qMakePair(true, CompletionStatus));
-    QCOMPARE(run.widgets.value("toolButtonPic").second, CompletionBanner);
+    QCOMPARE(run.widgets.value("labelStateTitle"), qMakePair(true, UpToDateStatus));
+    QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
     QCOMPARE(run.widgets.value("pushButtonStart").first, false);
     QCOMPARE(run.widgets.value("progressBar").first, true);
 }
@@ -91,9 +92,9 @@ private slots:
 
         const UpdateRun run = sandbox.run(baseUrl(sandbox));
 
-        QCOMPARE(run.statuses, QStringList({InitialStatus, CompletionStatus}));
+        QCOMPARE(run.statuses, QStringList({InitialStatus, UpToDateStatus}));
         QVERIFY(run.boxes.isEmpty());
-        checkCompletedWithoutInstallation(run);
+        checkUpToDate(run);
         QCOMPARE(sandbox.appFiles(), before);
         if (filesPresent)
             QCOMPARE(sandbox.readAppFile("readme.txt"), QByteArray("hello"));
@@ -128,18 +129,18 @@ private slots:
         QVERIFY(run.log.contains("删除旧程序"));
     }
 
-    void mainProgramVersionIsComparedAsText_data()
+    void mainProgramVersionIsComparedAsNumbers_data()
     {
         QTest::addColumn<QString>("localVersion");
         QTest::addColumn<QString>("releaseLabel");
         QTest::addColumn<bool>("fetched");
-        // As text "2.9.0" sorts after "2.10.0", so the older local program is kept and the newer replaced.
-        QTest::newRow("local 2.10.0, release 2.9.0") << "2.10.0" << "[2.9.0]" << true;
+        // Only a newer release replaces the local program.
+        QTest::newRow("local 2.10.0, release 2.9.0") << "2.10.0" << "[2.9.0]" << false;
         QTest::newRow("local 2.9.0, release 2.9.0") << "2.9.0" << "[2.9.0]" << false;
-        QTest::newRow("local 2.9.0, release 2.10.0") << "2.9.0" << "[2.10.0]" << false;
+        QTest::newRow("local 2.9.0, release 2.10.0") << "2.9.0" << "[2.10.0]" << true;
     }
 
-    void mainProgramVersionIsComparedAsText()
+    void mainProgramVersionIsComparedAsNumbers()
     {
         QFETCH(QString, localVersion);
         QFETCH(QString, releaseLabel);
@@ -163,7 +164,7 @@ private slots:
             QVERIFY(QFileInfo(sandbox.appPath("repair.exe")).isExecutable());
 #endif
         } else {
-            checkCompletedWithoutInstallation(run);
+            checkUpToDate(run);
             QCOMPARE(sandbox.readAppFile("repair.exe"), localProgram);
         }
     }
@@ -251,35 +252,42 @@ private slots:
         QCOMPARE(QFileInfo(sandbox.appPath("empty.dat")).size(), 0);
     }
 
-    void statusShowsPositions_data()
-    {
-        QTest::addColumn<QString>("unwritable");
-        QTest::addColumn<QStringList>("downloads");
-        QTest::newRow("all written") << QString() << QStringList({downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), downloadStatus(3, 3, "c.txt")});
-        QTest::newRow("second cannot be written") << QString("b.txt") << QStringList({downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), downloadStatus(2, 3, "c.txt")});
-    }
-
     void statusShowsPositions()
     {
-        QFETCH(QString, unwritable);
-        QFETCH(QStringList, downloads);
         UpdateSandbox sandbox;
         for (const QString name : {"a.txt", "b.txt", "c.txt"})
             sandbox.writeReleaseFile(name, name.toUtf8());
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "5"}, {"a.txt", "5"}, {"b.txt", "5"}}));
-        if (!unwritable.isEmpty()) // a folder where the staged file would go
-            QDir().mkpath(sandbox.appPath("cache/update_temp/" + unwritable));
 
         const UpdateRun run = sandbox.run(baseUrl(sandbox));
 
-        QCOMPARE(run.statuses, QStringList({InitialStatus}) + downloads + QStringList({CompletionStatus}));
+        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"),
+                                            downloadStatus(3, 3, "c.txt"), CompletionStatus}));
         checkInstalled(run);
-        for (const QString name : {"a.txt", "b.txt", "c.txt"}) {
-            if (name != unwritable)
-                QCOMPARE(sandbox.readAppFile(name), name.toUtf8());
-        }
-        if (!unwritable.isEmpty())
-            QVERIFY(!QFileInfo(sandbox.appPath(unwritable)).isFile());
+        for (const QString name : {"a.txt", "b.txt", "c.txt"})
+            QCOMPARE(sandbox.readAppFile(name), name.toUtf8());
+    }
+
+    // A fetched file that cannot be written to staging ends the run: a box
+    // naming it, nothing installed, what was staged kept for the next run.
+    void stagingWriteFailureEndsTheRun()
+    {
+        UpdateSandbox sandbox;
+        for (const QString name : {"a.txt", "b.txt", "c.txt"})
+            sandbox.writeReleaseFile(name, name.toUtf8());
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "5"}, {"a.txt", "5"}, {"b.txt", "5"}}));
+        QDir().mkpath(sandbox.appPath("cache/update_temp/b.txt/x")); // a folder where the staged file would go
+
+        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+
+        const QString text = QStringLiteral("无法保存下载的文件 b.txt，更新未完成！");
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, text, "1", "1", CriticalIcon}}));
+        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"),
+                                            "状态：" + text}));
+        QVERIFY(run.openAtCompletion); // left open on its status
+        QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
+        QVERIFY(QFileInfo::exists(sandbox.appPath("cache/update_temp/a.txt")));
+        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"cache/update_temp/a.txt"}));
     }
 
     void stallsEndInTimeOutBox()
@@ -305,10 +313,9 @@ private slots:
         QVERIFY(QFileInfo::exists(sandbox.appPath("cache/update_temp/a.txt")));
         QVERIFY(!QFileInfo::exists(sandbox.appPath("a.txt")));
         QVERIFY(QFileInfo::exists(sandbox.appPath("repair.old.exe")));
-#ifndef Q_OS_WIN
-        // The updater fetched before the stall still replaces the old one at exit.
-        QTRY_COMPARE_WITH_TIMEOUT(sandbox.readAppFile("download.exe"), newUpdater, 20000);
-#endif
+        // Neither does the updater fetched before the stall replace the old one.
+        QVERIFY(!QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName)));
+        QCOMPARE(sandbox.readAppFile("cache/download.exe"), newUpdater);
     }
 
     void fileNeverCompletingEndsInTimeOutBox_data()
@@ -350,26 +357,46 @@ private slots:
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
     }
 
-    void unusableManifestShowsItsBox_data()
+    // A run that cannot fetch or read its manifest says which, in a box and
+    // in the status line, and never shows the success texts.
+    void manifestFailuresShowTheirBox_data()
     {
+        QTest::addColumn<QString>("server"); // "" a working one, "down", "wrong password"
         QTest::addColumn<QByteArray>("manifest");
-        QTest::newRow("manifest missing on the server") << QByteArray();
-        QTest::newRow("manifest not XML") << QByteArray("this is not a manifest");
-        QTest::newRow("other document element") << QByteArray("<files><entry dir=\"[2.2.9]\"/></files>");
+        QTest::addColumn<QString>("text");
+        const QByteArray good = manifestXml("[2.2.9]", {{"a.txt", "1"}});
+        QTest::newRow("server unreachable") << "down" << good << "无法连接更新服务器！";
+        QTest::newRow("login refused") << "wrong password" << good << "更新服务器拒绝登录！";
+        QTest::newRow("manifest missing") << "" << QByteArray() << "更新服务器上没有更新配置！";
+        QTest::newRow("manifest empty") << "" << QByteArray("") << "未能解析更新配置";
+        QTest::newRow("manifest not XML") << "" << QByteArray("this is not a manifest") << "未能解析更新配置";
+        QTest::newRow("other document element") << "" << QByteArray("<files><entry dir=\"[2.2.9]\"/></files>")
+                                                << "未能解析更新配置";
+        QTest::newRow("manifest truncated") << "" << good.left(good.size() - 20) << "未能解析更新配置";
     }
 
-    void unusableManifestShowsItsBox()
+    void manifestFailuresShowTheirBox()
     {
+        QFETCH(QString, server);
         QFETCH(QByteArray, manifest);
+        QFETCH(QString, text);
         UpdateSandbox sandbox;
-        if (!manifest.isEmpty())
+        sandbox.writeReleaseFile("a.txt", "a");
+        if (!manifest.isNull())
             sandbox.writeReleaseFile("QNAPP.xml", manifest);
+        QString url = baseUrl(sandbox);
+        if (server == "down")
+            this->server.stop();
+        else if (server == "wrong password")
+            url.replace(FtpServerFixture::Password, "not-the-password");
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const UpdateRun run = sandbox.run(url);
 
-        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, ManifestErrorText, "1", "0", CriticalIcon}}));
-        QCOMPARE(run.statuses, QStringList({InitialStatus, CompletionStatus}));
-        checkCompletedWithoutInstallation(run);
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, text, "1", "1", CriticalIcon}}));
+        QCOMPARE(run.statuses, QStringList({InitialStatus, "状态：" + text}));
+        QVERIFY(run.openAtCompletion); // left open on its status
+        QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
+        QVERIFY(!run.log.contains(FtpServerFixture::Password));
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
     }
 

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QXmlStreamWriter>
@@ -23,10 +24,17 @@ QByteArray manifestXml(const QString &releaseLabel, const QList<ManifestRow> &ro
         xml.writeStartElement(QStringLiteral("file"));
         xml.writeTextElement(QStringLiteral("name"), row.name);
         xml.writeTextElement(QStringLiteral("size"), row.size);
+        if (!row.sha256.isEmpty())
+            xml.writeTextElement(QStringLiteral("sha256"), row.sha256);
         xml.writeEndElement();
     }
     xml.writeEndDocument();
     return text;
+}
+
+QString sha256Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QString downloadStatus(int position, int count, const QString &fileName)
@@ -109,17 +117,23 @@ QStringList UpdateSandbox::appFiles() const
 
 UpdateRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains) const
 {
-    return run(serverBase, closeWhenStatusContains, QString());
+    return run(serverBase, closeWhenStatusContains, QString(), appPath());
+}
+
+UpdateRun UpdateSandbox::runFrom(const QString &serverBase, const QString &workingFolder) const
+{
+    return run(serverBase, QString(), QString(), workingFolder);
 }
 
 UpdateRun UpdateSandbox::runWithScreenshots(const QString &serverBase, const QString &screenshotName) const
 {
     QDir().mkpath(QStringLiteral(UPDATER_ARTIFACTS));
-    return run(serverBase, QString(), QDir(QStringLiteral(UPDATER_ARTIFACTS)).filePath(screenshotName + ".png"));
+    return run(serverBase, QString(), QDir(QStringLiteral(UPDATER_ARTIFACTS)).filePath(screenshotName + ".png"),
+               appPath());
 }
 
 UpdateRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains,
-                             const QString &screenshotPath) const
+                             const QString &screenshotPath, const QString &workingFolder) const
 {
     QProcess updater;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -128,7 +142,7 @@ UpdateRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhen
     if (!screenshotPath.isEmpty())
         env.insert(QStringLiteral("UPDATE_WINDOW_SCREENSHOT"), screenshotPath);
     updater.setProcessEnvironment(env);
-    updater.setWorkingDirectory(appPath());
+    updater.setWorkingDirectory(workingFolder);
     QStringList arguments{QStringLiteral("--run-window"), serverBase};
     if (!closeWhenStatusContains.isEmpty())
         arguments << closeWhenStatusContains;

@@ -13,7 +13,11 @@ struct ManifestRow
 {
     QString name;
     QString size;
+    QString sha256 = QString(); // written as a sha256 child when not empty
 };
+
+// The SHA-256 of bytes as a manifest lists it.
+QString sha256Of(const QByteArray &bytes);
 
 // The text of a manifest with the given release label and file rows, in the
 // format the manifest tool writes.
@@ -57,9 +61,12 @@ public:
     // <screenshotName>.png and <screenshotName>-box.png in the test artefacts.
     UpdateRun runWithScreenshots(const QString &serverBase, const QString &screenshotName) const;
 
+    // The same, started from another working folder.
+    UpdateRun runFrom(const QString &serverBase, const QString &workingFolder) const;
+
 private:
     UpdateRun run(const QString &serverBase, const QString &closeWhenStatusContains,
-                  const QString &screenshotPath) const;
+                  const QString &screenshotPath, const QString &workingFolder) const;
 
     QTemporaryDir root;
 };

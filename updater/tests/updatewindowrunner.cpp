@@ -9,13 +9,18 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
 
-const QString CompletionStatus = QStringLiteral("状态：更新完成");
+// Every status a run ends with while its window stays open (installed,
+// nothing to update, or why it failed) starts so; so does only one other,
+// the form's initial text. Downloads show "状态(n/m)：...".
+const QString FinalStatusPrefix = QStringLiteral("状态：");
+const QString InitialStatus = QStringLiteral("状态：正在解析配置文件...");
 
 QString oneLine(QString text)
 {
@@ -76,12 +81,9 @@ private:
             closeWhen.clear();
             QTimer::singleShot(200, &window, &QWidget::close);
         }
-        if (text == CompletionStatus) {
-            // Still open at completion; closed now, as a user would.
-            out << "window\t" << int(window.isVisible()) << '\n';
-            out.flush();
-            saveScreenshot(window, QString());
-            QTimer::singleShot(0, &window, &QWidget::close);
+        if (text.startsWith(FinalStatusPrefix) && text != InitialStatus) {
+            // Closed once any box the run shows with it is dismissed, as a user would.
+            QTimer::singleShot(0, this, &WindowObserver::closeOnceNoBoxIsOpen);
         }
     }
 
@@ -94,6 +96,18 @@ private:
             return;
         path.insert(path.size() - 4, suffix);
         widget.grab().save(path);
+    }
+
+    void closeOnceNoBoxIsOpen()
+    {
+        if (QApplication::activeModalWidget()) {
+            QTimer::singleShot(50, this, &WindowObserver::closeOnceNoBoxIsOpen);
+            return;
+        }
+        out << "window\t" << int(window.isVisible()) << '\n';
+        out.flush();
+        saveScreenshot(window, QString());
+        window.close();
     }
 
     void reportWidget(const QString &name, QWidget *widget)

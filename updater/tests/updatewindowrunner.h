@@ -8,9 +8,10 @@
 //   status <text>                      every new text of the status line, in order
 //   box <title> <text> <buttons> <has a parent 0|1> <icon>
 //                                      every message box, found and dismissed
-//   window <visible 0|1>               the window, when the status line showed completion
+//   window <visible 0|1>               the window, when the status line showed how the run ended
 //   widget <name> <visible 0|1> <text> the window's widgets when the run ended
-// The window is closed once the status line shows completion, as a user would.
+// The window is closed once the status line shows how the run ended (and any
+// box shown with it is dismissed), as a user would.
 // With UPDATE_WINDOW_SCREENSHOT set to a .png path, the window at completion
 // and each message box (suffix "-box") are saved as pictures.
 // With closeWhenStatusContains set, the window is also closed the first time

@@ -378,32 +378,42 @@ void WindowTest::styleAndPaletteApplied()
     QApplication::setPalette(before);
 }
 
+// The script lives in the application folder (this test program's own),
+// whatever the working folder; a started script leaves "started" beside it.
 void WindowTest::leftoverScriptDeletedAndNotStarted()
 {
     WorkingFolder folder;
+    const QDir app(QCoreApplication::applicationDirPath());
+    QFile::remove(app.filePath("started"));
+    writeExecutable(app.filePath(SelfReplaceScriptName), "touch started\n");
     writeExecutable(folder.path(SelfReplaceScriptName), "touch started\n");
     {
         QtDownload fresh;
-        QVERIFY(!QFile::exists(SelfReplaceScriptName));
+        QVERIFY(!QFile::exists(app.filePath(SelfReplaceScriptName)));
+        QVERIFY(QFile::exists(folder.path(SelfReplaceScriptName))); // not the application folder's
     }
     QTest::qWait(300);
+    QVERIFY(!QFile::exists(app.filePath("started")));
     QVERIFY(!QFile::exists(folder.path("started")));
 }
 
 void WindowTest::scriptWrittenDuringRunStartedAtDestruction()
 {
     WorkingFolder folder;
+    const QDir app(QCoreApplication::applicationDirPath());
+    QFile::remove(app.filePath("started"));
     {
         QtDownload run;
         // What the update procedure does when it has fetched a new updater.
-        writeExecutable(folder.path(SelfReplaceScriptName), "echo \"$PWD\" > started\n");
-        QVERIFY(!QFile::exists(folder.path("started")));
+        writeExecutable(app.filePath(SelfReplaceScriptName), "echo \"$PWD\" > started\n");
+        QVERIFY(!QFile::exists(app.filePath("started")));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("started")), 10000);
-    QTRY_VERIFY(!fileBytes(folder.path("started")).isEmpty());
-    // The script runs in the working folder.
-    QCOMPARE(QString::fromLocal8Bit(fileBytes(folder.path("started"))).trimmed(),
-             QFileInfo(folder.path(".")).canonicalFilePath());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.filePath("started")), 10000);
+    QTRY_VERIFY(!fileBytes(app.filePath("started")).isEmpty());
+    // The script runs in the application folder.
+    QCOMPARE(QString::fromLocal8Bit(fileBytes(app.filePath("started"))).trimmed(), app.canonicalPath());
+    QFile::remove(app.filePath("started"));
+    QFile::remove(app.filePath(SelfReplaceScriptName));
 }
 
 void WindowTest::startButtonStartsMainProgramAndCloses()

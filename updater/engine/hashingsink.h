@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCryptographicHash>
+#include <QIODevice>
+
+// A write-only device that passes every byte on to another device and
+// hashes it with SHA-256 on the way, so a fetched file is checked without
+// being read again.
+class HashingSink : public QIODevice
+{
+public:
+    // target must be open for writing and outlive the sink.
+    explicit HashingSink(QIODevice &target);
+
+    // The SHA-256 of everything written so far, in lower-case hex.
+    QString sha256() const;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    QIODevice &target;
+    QCryptographicHash hash;
+};

@@ -1,0 +1,280 @@
+// End to end: updates that cannot be tampered with or half-installed. The
+// updater window runs in a real application folder against the test FTP
+// server; signatures are made at test time by the real minisign tool.
+
+#include "ftpserverfixture.h"
+#include "selfreplacescript.h"
+#include "updatesandbox.h"
+#include "updatewindowrunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString CompletionStatus = QStringLiteral("状态：更新完成");
+const QString InitialBanner = QStringLiteral("Tavro软件正在更新，请稍候...");
+const QString ErrorTitle = QStringLiteral("错误");
+const QString TimeOutText = QStringLiteral("下载超时！网络错误或服务器繁忙！");
+const QString SignatureText = QStringLiteral("更新配置的签名无效，更新已取消！");
+const QString CriticalIcon = QString::number(QMessageBox::Critical);
+const QString NoKeyWarning = QStringLiteral("警告：没有安装更新公钥");
+
+// The application folder's files outside cache/, with their contents.
+QMap<QString, QByteArray> installedFiles(const UpdateSandbox &sandbox)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : sandbox.appFiles()) {
+        if (!name.startsWith(QStringLiteral("cache/")))
+            files.insert(name, sandbox.readAppFile(name));
+    }
+    return files;
+}
+
+void checkNothingInstalled(const UpdateRun &run, const QString &boxText)
+{
+    QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, boxText, "1", "1", CriticalIcon}}));
+    // A time-out closes the window; any other failure leaves it open on its status.
+    QCOMPARE(run.openAtCompletion, boxText != TimeOutText);
+    QVERIFY(!run.statuses.contains(CompletionStatus));
+    QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
+}
+
+} // namespace
+
+class UpdateTrustTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FtpServerFixture server;
+    QTemporaryDir keys;
+
+    void minisign(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(keys.path());
+        process.start(QStringLiteral("minisign"), arguments);
+        process.closeWriteChannel();
+        QVERIFY2(process.waitForFinished(30000), "minisign did not finish");
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+    // Signs the release's manifest with key ("a" or "b") as a publisher would.
+    void sign(const UpdateSandbox &sandbox, const QString &key, bool legacy)
+    {
+        QStringList arguments{"-S", "-s", key + ".key", "-m", sandbox.releasePath("QNAPP.xml")};
+        if (legacy)
+            arguments << "-l";
+        minisign(arguments);
+    }
+
+    void installKey(const UpdateSandbox &sandbox, const QString &key)
+    {
+        QFile publicKey(keys.filePath(key + ".pub"));
+        QVERIFY(publicKey.open(QIODevice::ReadOnly));
+        sandbox.writeAppFile("config/update-key.pub", publicKey.readAll());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(keys.isValid());
+        for (const QString key : {"a", "b"})
+            minisign({"-G", "-W", "-p", key + ".pub", "-s", key + ".key"});
+    }
+
+    void signedManifests_data()
+    {
+        QTest::addColumn<bool>("keyInstalled");
+        QTest::addColumn<QString>("signedWith"); // "" unsigned
+        QTest::addColumn<bool>("legacy");
+        QTest::addColumn<QString>("tamper");
+        QTest::addColumn<bool>("installs");
+
+        QTest::newRow("signed, prehashed") << true << "a" << false << "" << true;
+        QTest::newRow("signed, legacy") << true << "a" << true << "" << true;
+        QTest::newRow("manifest changed after signing") << true << "a" << false << "manifest" << false;
+        QTest::newRow("signature from another key") << true << "b" << false << "" << false;
+        QTest::newRow("signature missing") << true << "" << false << "" << false;
+        QTest::newRow("signature file corrupted") << true << "a" << false << "signature" << false;
+        QTest::newRow("installed key unreadable") << true << "a" << false << "key" << false;
+        QTest::newRow("no key installed: unsigned release") << false << "" << false << "" << true;
+    }
+
+    void signedManifests()
+    {
+        QFETCH(bool, keyInstalled);
+        QFETCH(QString, signedWith);
+        QFETCH(bool, legacy);
+        QFETCH(QString, tamper);
+        QFETCH(bool, installs);
+
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("a.txt", "old");
+        sandbox.writeReleaseFile("a.txt", "new a");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5", sha256Of("new a")}}));
+        if (!signedWith.isEmpty())
+            sign(sandbox, signedWith, legacy);
+        if (keyInstalled)
+            installKey(sandbox, "a");
+        if (tamper == "manifest") // another file added, as an attacker would
+            sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5", sha256Of("new a")}, {"evil.txt", "1"}}));
+        else if (tamper == "signature")
+            sandbox.writeReleaseFile("QNAPP.xml.minisig", "untrusted comment: x\nRUQgarbage\ntrusted comment: y\nzzzz\n");
+        else if (tamper == "key")
+            sandbox.writeAppFile("config/update-key.pub", "untrusted comment: minisign public key\nnot a key\n");
+
+        const UpdateRun run = sandbox.run(server.start(sandbox.serverRoot()));
+
+        if (installs) {
+            QVERIFY(run.boxes.isEmpty());
+            QCOMPARE(run.statuses.last(), CompletionStatus);
+            QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("new a"));
+        } else {
+            checkNothingInstalled(run, SignatureText);
+            QCOMPARE(run.statuses.last(), "状态：" + SignatureText);
+            QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("old"));
+            QVERIFY(!QFileInfo::exists(sandbox.appPath("evil.txt")));
+            QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/update_temp/a.txt")));
+        }
+        QCOMPARE(run.log.count(NoKeyWarning), keyInstalled ? 0 : 1);
+    }
+
+    // The manifest lists each file's SHA-256: a served file that differs
+    // from it is fetched again within the attempt bound and never installed.
+    void servedFileDifferingFromItsHashIsNeverInstalled_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::newRow("same length, other bytes") << QByteArray("NEW A");
+        QTest::newRow("truncated") << QByteArray("new");
+    }
+
+    void servedFileDifferingFromItsHashIsNeverInstalled()
+    {
+        QFETCH(QByteArray, served);
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("a.txt", "old");
+        sandbox.writeReleaseFile("a.txt", served);
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5", sha256Of("new a")}}));
+
+        const UpdateRun run = sandbox.run(server.start(sandbox.serverRoot()));
+
+        checkNothingInstalled(run, TimeOutText);
+        QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/update_temp/a.txt")));
+        if (served.size() == 5)
+            QCOMPARE(run.log.count("校验值不符"), 10);
+    }
+
+    void localFileOfListedLengthButOtherHashIsFetched()
+    {
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("a.txt", "old a");
+        sandbox.writeAppFile("b.txt", "b");
+        sandbox.writeReleaseFile("a.txt", "new a");
+        sandbox.writeReleaseFile("b.txt", "b");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5", sha256Of("new a")}, {"b.txt", "1", sha256Of("b")}}));
+
+        const UpdateRun run = sandbox.run(server.start(sandbox.serverRoot()));
+
+        QCOMPARE(run.statuses, QStringList({"状态：正在解析配置文件...", downloadStatus(1, 1, "a.txt"), CompletionStatus}));
+        QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("new a"));
+    }
+
+    // A file that cannot be replaced undoes the whole installation; the
+    // staged files stay, and the next run installs them without fetching.
+    void installationFailureRestoresTheFolder()
+    {
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("a.txt", "old a");
+        sandbox.writeAppFile("b.txt", "old b");
+        const QMap<QString, QString> release = {{"a.txt", "new a!"}, {"b.txt", "new b!"}, {"c/new.txt", "new c"}};
+        QList<ManifestRow> rows;
+        for (auto it = release.cbegin(); it != release.cend(); ++it) {
+            sandbox.writeReleaseFile(it.key(), it.value().toUtf8());
+            rows << ManifestRow{it.key(), QString::number(it.value().size()), sha256Of(it.value().toUtf8())};
+        }
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", rows));
+        QFile readOnly(sandbox.appPath("b.txt"));
+        QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QMap<QString, QByteArray> before = installedFiles(sandbox);
+        const QString url = server.start(sandbox.serverRoot());
+
+        const UpdateRun failed = sandbox.runWithScreenshots(url, "install-failed");
+
+        const QString text = QStringLiteral("无法安装文件 b.txt，已恢复原来的文件，更新未完成！");
+        checkNothingInstalled(failed, text);
+        QCOMPARE(failed.statuses.last(), "状态：" + text);
+        QCOMPARE(installedFiles(sandbox), before);
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("c")));
+        for (auto it = release.cbegin(); it != release.cend(); ++it)
+            QCOMPARE(sandbox.readAppFile("cache/update_temp/" + it.key()), it.value().toUtf8());
+
+        QVERIFY(readOnly.setPermissions(readOnly.permissions() | QFileDevice::WriteOwner));
+        const UpdateRun resumed = sandbox.run(url);
+
+        QVERIFY(resumed.boxes.isEmpty());
+        QCOMPARE(resumed.statuses.last(), CompletionStatus);
+        QCOMPARE(resumed.log.count("使用已暂存的文件"), 3);
+        for (auto it = release.cbegin(); it != release.cend(); ++it) {
+            QCOMPARE(sandbox.readAppFile(it.key()), it.value().toUtf8());
+            QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/update_temp/" + it.key())));
+        }
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/backup")));
+    }
+
+    // Hidden files: listed, compared, installed and cleaned up like any other,
+    // so a second run finds nothing to do.
+    void hiddenFilesInstallOnce()
+    {
+        UpdateSandbox sandbox;
+        sandbox.writeReleaseFile(".settings", "hidden");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{".settings", "6", sha256Of("hidden")}}));
+        const QString url = server.start(sandbox.serverRoot());
+
+        const UpdateRun first = sandbox.run(url);
+        const UpdateRun second = sandbox.run(url);
+
+        QCOMPARE(first.statuses.last(), CompletionStatus);
+        QCOMPARE(sandbox.readAppFile(".settings"), QByteArray("hidden"));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/update_temp/.settings")));
+        QCOMPARE(second.statuses.last(), QStringLiteral("状态：已是最新版本（already up to date）"));
+    }
+
+    // Started from another folder, the updater still compares, stages and
+    // installs in its own folder.
+    void applicationFolderWhateverTheWorkingFolder();
+};
+
+void UpdateTrustTest::applicationFolderWhateverTheWorkingFolder()
+{
+    UpdateSandbox sandbox;
+    sandbox.writeAppFile("a.txt", "new a");
+    sandbox.writeReleaseFile("a.txt", "new a");
+    sandbox.writeReleaseFile("b.txt", "new b");
+    sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}, {"b.txt", "5"}}));
+
+    const UpdateRun run = sandbox.runFrom(server.start(sandbox.serverRoot()), sandbox.serverRoot());
+
+    QCOMPARE(run.statuses.last(), CompletionStatus);
+    QCOMPARE(sandbox.readAppFile("b.txt"), QByteArray("new b"));
+    QVERIFY(!QFileInfo::exists(sandbox.serverRoot() + "/cache"));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--run-window") == 0)
+        return runUpdateWindow(argc, argv, QString::fromUtf8(argv[2]), argc >= 4 ? QString::fromUtf8(argv[3]) : QString());
+    QCoreApplication app(argc, argv);
+    UpdateTrustTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "updatetrust_test.moc"
