@@ -81,9 +81,10 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    if (url.scheme() == Https && !extraCaCertificates.isEmpty()) {
+    if (!extraCaCertificates.isEmpty()) {
         // Setting CA certificates turns off the system store's on-demand
-        // loading, so the system's certificates are named as well.
+        // loading, so the system's certificates are named as well. Set for
+        // every scheme: a plain address may redirect to an https:// one.
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
         request.setSslConfiguration(tls);
@@ -92,7 +93,8 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
     ended = false;
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager.get(request));
     QNetworkReply *r = reply.get();
-    r->setReadBufferSize(ReplyBufferSize);
+    if (url.scheme() != QLatin1String("ftp"))
+        r->setReadBufferSize(ReplyBufferSize);
     connect(r, &QNetworkReply::readyRead, this, [this, r, &sink, sizeLimit] { drain(r, sink, sizeLimit); });
     connect(r, &QNetworkReply::finished, this, [this, r, &sink, sizeLimit] { onFinished(r, sink, sizeLimit); });
     connect(r, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError code) {
@@ -123,6 +125,12 @@ void Fetcher::drain(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
 {
     if (ended)
         return;
+    // An HTTP error page or a redirect's body is not the file.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        reply->skip(reply->bytesAvailable());
+        return;
+    }
     qint64 got = 0;
     bool any = false;
     while ((got = reply->read(buffer.data(), BlockSize)) > 0) {

@@ -6,11 +6,12 @@
 #include <QFileInfo>
 #include <QFileInfoList>
 
-bool copyFolderOver(const QDir &fromDir, const QDir &toDir, bool coverFileIfExist)
-{
-    const QDir sourceDir = fromDir;
-    QDir targetDir = toDir;
+namespace {
 
+enum class Transfer { Copy, Move };
+
+bool transferFolder(const QDir &sourceDir, const QDir &targetDir, bool coverFileIfExist, Transfer transfer)
+{
     if (!targetDir.exists()) {
         // One level only: the parent must already exist.
         if (!targetDir.mkdir(targetDir.absolutePath()))
@@ -23,20 +24,35 @@ bool copyFolderOver(const QDir &fromDir, const QDir &toDir, bool coverFileIfExis
             continue;
 
         if (entry.isDir()) {
-            if (!copyFolderOver(QDir(entry.filePath()), QDir(targetDir.filePath(entry.fileName())),
-                                coverFileIfExist))
+            if (!transferFolder(QDir(entry.filePath()), QDir(targetDir.filePath(entry.fileName())),
+                                coverFileIfExist, transfer))
                 return false;
             continue;
         }
 
         const QString targetPath = targetDir.filePath(entry.fileName());
         if (coverFileIfExist && targetDir.exists(entry.fileName()))
-            targetDir.remove(entry.fileName());
-        // QFile::copy never overwrites: an entry still in the way fails it.
+            QFile::remove(targetPath);
+        // Neither ever overwrites: an entry still in the way fails them. A
+        // rename across file systems fails too; a copy then does the work.
+        if (transfer == Transfer::Move && QFile::rename(entry.filePath(), targetPath))
+            continue;
         if (!QFile::copy(entry.filePath(), targetPath))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool copyFolderOver(const QDir &fromDir, const QDir &toDir, bool coverFileIfExist)
+{
+    return transferFolder(fromDir, toDir, coverFileIfExist, Transfer::Copy);
+}
+
+bool moveFolderOver(const QDir &fromDir, const QDir &toDir, bool coverFileIfExist)
+{
+    return transferFolder(fromDir, toDir, coverFileIfExist, Transfer::Move);
 }
 
 bool emptyFolder(const QString &path, bool removeDirPath)

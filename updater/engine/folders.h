@@ -14,6 +14,10 @@
 // already copied is rolled back.
 bool copyFolderOver(const QDir &fromDir, const QDir &toDir, bool coverFileIfExist);
 
+// The same, but each file is renamed into place where it can be (no copy of
+// its bytes) and copied only where it cannot.
+bool moveFolderOver(const QDir &fromDir, const QDir &toDir, bool coverFileIfExist);
+
 // Removes every file below path (links are removed, never followed). With
 // removeDirPath the emptied folders go too, and so do parents left empty;
 // the result then says whether path itself is gone. An empty path is false,

@@ -13,7 +13,7 @@
 
 void installStaged(const QString &appFolder)
 {
-    copyFolderOver(QDir(QStringLiteral("%1/%2").arg(appFolder, StagingFolder)), QDir(appFolder), true);
+    moveFolderOver(QDir(QStringLiteral("%1/%2").arg(appFolder, StagingFolder)), QDir(appFolder), true);
     emptyFolder(StagingFolder, false);
 
     const QDir folder(appFolder);
