@@ -5,7 +5,6 @@
 #include <QDebug>
 #include <QIODevice>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QSslError>
 
 #include <memory>
@@ -60,7 +59,12 @@ Fetcher::~Fetcher() = default;
 
 void Fetcher::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
 {
-    extraCaCertificates = certificates;
+    // Naming CA certificates turns off the system store's on-demand loading,
+    // so the system's certificates are named as well (read once: reading
+    // them costs a good part of a second).
+    tls = QSslConfiguration::defaultConfiguration();
+    if (!certificates.isEmpty())
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + certificates);
 }
 
 void Fetcher::setStallLimits(int stallMs, int firstDataMs)
@@ -81,14 +85,8 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    if (!extraCaCertificates.isEmpty()) {
-        // Setting CA certificates turns off the system store's on-demand
-        // loading, so the system's certificates are named as well. Set for
-        // every scheme: a plain address may redirect to an https:// one.
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
-        request.setSslConfiguration(tls);
-    }
+    // For every scheme: a plain address may redirect to an https:// one.
+    request.setSslConfiguration(tls);
 
     ended = false;
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager.get(request));

@@ -98,3 +98,10 @@ add_executable(fetcher_test ${ENGINE_TESTS_DIR}/fetcher_test.cpp)
 target_link_libraries(fetcher_test PRIVATE updater_engine releaseservers Qt5::Test)
 add_test(NAME fetcher COMMAND fetcher_test)
 set_tests_properties(fetcher PROPERTIES TIMEOUT 300)
+
+# A 5 GiB file over FTP and HTTPS, with the peak memory printed. Writes 5 GiB
+# below the build folder's temporary folder, one scheme at a time.
+add_executable(largefile_test ${ENGINE_TESTS_DIR}/largefile_test.cpp)
+target_link_libraries(largefile_test PRIVATE updater_engine releaseservers Qt5::Test)
+add_test(NAME largefile COMMAND largefile_test)
+set_tests_properties(largefile PROPERTIES TIMEOUT 900)
