@@ -10,6 +10,7 @@ Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N]
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -20,6 +21,7 @@ FTP_SERVER = os.path.join(HERE, "..", "tests", "ftpserver.py")
 WEB_SERVER = os.path.join(HERE, "..", "tests", "webserver.py")
 USER, PASSWORD = "bench", "bench-password"
 MIB = 1024 * 1024
+REPEAT = 3
 
 
 class FtpServer:
@@ -160,18 +162,24 @@ def bench(label, files, program, manifest_tool):
         largest = max(size for _, size in files)
         print(f"{label}:")
         for scheme, Server in SERVERS.items():
+            curl_runs, updater_runs, peak_kib = [], [], 0
             with Server(os.path.join(root, "server")) as server:
-                curl_dir = os.path.join(root, "curl-" + scheme)
-                os.makedirs(curl_dir)
-                curl_seconds = run_curl_once(server, names, curl_dir)
-                shutil.rmtree(curl_dir)
-                app = os.path.join(root, "app-" + scheme)
-                os.makedirs(app)
-                updater_seconds, peak_kib = run_updater(program, server, app)
-            for name, size in files:
-                if os.path.getsize(os.path.join(app, name)) != size:
-                    raise RuntimeError(f"{name} was not installed completely")
-            shutil.rmtree(app)
+                for _ in range(REPEAT):
+                    curl_dir = os.path.join(root, "curl-" + scheme)
+                    os.makedirs(curl_dir)
+                    curl_runs.append(run_curl_once(server, names, curl_dir))
+                    shutil.rmtree(curl_dir)
+                    app = os.path.join(root, "app-" + scheme)
+                    os.makedirs(app)
+                    seconds, peak = run_updater(program, server, app)
+                    updater_runs.append(seconds)
+                    peak_kib = max(peak_kib, peak)
+                    for name, size in files:
+                        if os.path.getsize(os.path.join(app, name)) != size:
+                            raise RuntimeError(f"{name} was not installed completely")
+                    shutil.rmtree(app)
+            curl_seconds = statistics.median(curl_runs)
+            updater_seconds = statistics.median(updater_runs)
             print(f"  {scheme:5}  download {updater_seconds:6.2f} s (fetch, stage, install)   "
                   f"curl {curl_seconds:6.2f} s (one process)   download / curl = {updater_seconds / curl_seconds:5.2f}"
                   f"   download peak memory {peak_kib / 1024:6.1f} MiB (largest file {largest / MIB:.3f} MiB)")
