@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Compares the updater with curl fetching the same files from the same local
-FTP server: one large file, then many small ones. Prints wall times, their
-ratio and the updater's peak memory next to the size of the largest file.
+server, over FTP (the project's test FTP server) and over HTTPS (the test
+nginx, curl given its test CA): one large file, then many small ones. Prints
+wall times, their ratio and the updater's peak memory next to the size of
+the largest file.
 
 Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N]
 """
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -15,8 +18,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FTP_SERVER = os.path.join(HERE, "..", "tests", "ftpserver.py")
+WEB_SERVER = os.path.join(HERE, "..", "tests", "webserver.py")
 USER, PASSWORD = "bench", "bench-password"
 MIB = 1024 * 1024
+REPEAT = 3
 
 
 class FtpServer:
@@ -39,6 +44,35 @@ class FtpServer:
     def __exit__(self, *_):
         self.process.terminate()
         self.process.wait()
+
+
+class HttpsServer:
+    """The project's test web server (nginx) on 127.0.0.1, serving root over
+    HTTPS with a test CA, whose certificate is ca_file."""
+
+    def __init__(self, root):
+        self.root = root
+
+    def __enter__(self):
+        self.state = tempfile.mkdtemp(prefix="web-", dir=os.path.dirname(self.root))
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", WEB_SERVER, "--root", self.root, "--state", self.state,
+             "--user", USER, "--password", PASSWORD],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        ports = self.process.stdout.readline().split()
+        if len(ports) != 2:
+            self.process.kill()
+            raise RuntimeError("the web server did not start")
+        self.base_url = f"https://{USER}:{PASSWORD}@127.0.0.1:{ports[1]}/"
+        self.ca_file = os.path.join(self.state, "ca.pem")
+        return self
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        self.process.wait()
+
+
+SERVERS = {"FTP": FtpServer, "HTTPS": HttpsServer}
 
 
 def make_release(root, files):
@@ -64,11 +98,15 @@ def peak_memory_kib(pid):
     return 0
 
 
-def run_updater(program, base_url, app):
+def run_updater(program, server, app):
     """Runs the updater in a fresh application folder until it has installed
     everything; returns (seconds, peak KiB). An old copy of the main program
     makes the updater log its removal, the last step before completion."""
+    base_url = server.base_url
     shutil.copy(program, os.path.join(app, "download.exe"))
+    if hasattr(server, "ca_file"):
+        os.makedirs(os.path.join(app, "config"))
+        shutil.copy(server.ca_file, os.path.join(app, "config", "ca-certificates.pem"))
     open(os.path.join(app, "repair.old.exe"), "w").close()
     # A private temporary folder gives the updater its own single-instance
     # keys, so an updater running elsewhere on the machine does not stop it.
@@ -102,21 +140,13 @@ def curl_config(base_url, names, target):
     return config
 
 
-def run_curl_once(base_url, names, target):
+def run_curl_once(server, names, target):
     """Fetches the files in one curl invocation, which reuses its connection."""
-    config = curl_config(base_url, names, target)
+    config = curl_config(server.base_url, names, target)
+    trust = ["--cacert", server.ca_file] if hasattr(server, "ca_file") else []
     start = time.monotonic()
-    subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs", "--config", config], check=True)
-    return time.monotonic() - start
-
-
-def run_curl_per_file(base_url, names, target):
-    """Fetches each file with a curl process of its own (a fresh connection and
-    login per file, as the updater does)."""
-    start = time.monotonic()
-    for name in names:
-        subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs",
-                        "-o", os.path.join(target, "each", name), f"{base_url}~repair/{name}"], check=True)
+    subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs", *trust, "--config", config],
+                   check=True)
     return time.monotonic() - start
 
 
@@ -128,26 +158,32 @@ def bench(label, files, program, manifest_tool):
         subprocess.run([manifest_tool, release, manifest], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.move(manifest, os.path.join(release, "QNAPP.xml"))
-        with FtpServer(os.path.join(root, "server")) as server:
-            curl_dir = os.path.join(root, "curl")
-            os.makedirs(curl_dir)
-            names = [name for name, _ in files]
-            curl_seconds = {"one process for all files": run_curl_once(server.base_url, names, curl_dir)}
-            if len(names) > 1:
-                curl_seconds["one process per file"] = run_curl_per_file(server.base_url, names, curl_dir)
-            app = os.path.join(root, "app")
-            os.makedirs(app)
-            updater_seconds, peak_kib = run_updater(program, server.base_url, app)
-        for name, size in files:
-            if os.path.getsize(os.path.join(app, name)) != size:
-                raise RuntimeError(f"{name} was not installed completely")
-    largest = max(size for _, size in files)
-    print(f"{label}:")
-    print(f"  download  {updater_seconds:8.2f} s   (fetch, stage, install)")
-    for way, seconds in curl_seconds.items():
-        print(f"  curl      {seconds:8.2f} s   ({way}); download / curl = {updater_seconds / seconds:.2f}")
-    print(f"  download peak memory {peak_kib / 1024:8.1f} MiB, largest file {largest / MIB:8.3f} MiB")
-    sys.stdout.flush()
+        names = [name for name, _ in files]
+        largest = max(size for _, size in files)
+        print(f"{label}:")
+        for scheme, Server in SERVERS.items():
+            curl_runs, updater_runs, peak_kib = [], [], 0
+            with Server(os.path.join(root, "server")) as server:
+                for _ in range(REPEAT):
+                    curl_dir = os.path.join(root, "curl-" + scheme)
+                    os.makedirs(curl_dir)
+                    curl_runs.append(run_curl_once(server, names, curl_dir))
+                    shutil.rmtree(curl_dir)
+                    app = os.path.join(root, "app-" + scheme)
+                    os.makedirs(app)
+                    seconds, peak = run_updater(program, server, app)
+                    updater_runs.append(seconds)
+                    peak_kib = max(peak_kib, peak)
+                    for name, size in files:
+                        if os.path.getsize(os.path.join(app, name)) != size:
+                            raise RuntimeError(f"{name} was not installed completely")
+                    shutil.rmtree(app)
+            curl_seconds = statistics.median(curl_runs)
+            updater_seconds = statistics.median(updater_runs)
+            print(f"  {scheme:5}  download {updater_seconds:6.2f} s (fetch, stage, install)   "
+                  f"curl {curl_seconds:6.2f} s (one process)   download / curl = {updater_seconds / curl_seconds:5.2f}"
+                  f"   download peak memory {peak_kib / 1024:6.1f} MiB (largest file {largest / MIB:.3f} MiB)")
+            sys.stdout.flush()
 
 
 def main():

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmark, not a test: `download` against curl on the same local FTP server,
+# Benchmark, not a test: `download` against curl on the same local servers (FTP and HTTPS),
 # for one 256 MiB file and for 500 files of 4 KiB. Prints wall times, their
 # ratio and the updater's peak memory next to the size of the largest file.
 # Needs about 1 GiB of free disk space below build/.

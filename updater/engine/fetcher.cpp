@@ -5,7 +5,6 @@
 #include <QDebug>
 #include <QIODevice>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QSslError>
 
 #include <memory>
@@ -60,7 +59,12 @@ Fetcher::~Fetcher() = default;
 
 void Fetcher::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
 {
-    extraCaCertificates = certificates;
+    // Naming CA certificates turns off the system store's on-demand loading,
+    // so the system's certificates are named as well (read once: reading
+    // them costs a good part of a second).
+    tls = QSslConfiguration::defaultConfiguration();
+    if (!certificates.isEmpty())
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + certificates);
 }
 
 void Fetcher::setStallLimits(int stallMs, int firstDataMs)
@@ -81,18 +85,14 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    if (url.scheme() == Https && !extraCaCertificates.isEmpty()) {
-        // Setting CA certificates turns off the system store's on-demand
-        // loading, so the system's certificates are named as well.
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
-        request.setSslConfiguration(tls);
-    }
+    // For every scheme: a plain address may redirect to an https:// one.
+    request.setSslConfiguration(tls);
 
     ended = false;
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager.get(request));
     QNetworkReply *r = reply.get();
-    r->setReadBufferSize(ReplyBufferSize);
+    if (url.scheme() != QLatin1String("ftp"))
+        r->setReadBufferSize(ReplyBufferSize);
     connect(r, &QNetworkReply::readyRead, this, [this, r, &sink, sizeLimit] { drain(r, sink, sizeLimit); });
     connect(r, &QNetworkReply::finished, this, [this, r, &sink, sizeLimit] { onFinished(r, sink, sizeLimit); });
     connect(r, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError code) {
@@ -123,6 +123,12 @@ void Fetcher::drain(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
 {
     if (ended)
         return;
+    // An HTTP error page or a redirect's body is not the file.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        reply->skip(reply->bytesAvailable());
+        return;
+    }
     qint64 got = 0;
     bool any = false;
     while ((got = reply->read(buffer.data(), BlockSize)) > 0) {

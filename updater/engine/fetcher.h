@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -88,7 +89,7 @@ private:
     QNetworkAccessManager manager;
     QEventLoop loop;
     QTimer stallTimer;
-    QList<QSslCertificate> extraCaCertificates;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     std::vector<char> buffer;
     FetchResult current;
     bool ended = false;

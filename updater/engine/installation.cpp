@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -21,6 +20,7 @@ const QString BackupFolder = QStringLiteral("cache/backup/");
 struct Change
 {
     QString target;
+    QString source;             // the staged copy
     QString backup;             // where the old target waits; empty when there was none
     bool installed = false;     // the new file is in place
     QStringList createdFolders; // folders made for the target, innermost last
@@ -36,34 +36,9 @@ QStringList missingFolders(const QString &path)
     return missing;
 }
 
-// Copies source to a hidden temporary file in target's folder; its name, or
-// empty when it could not be written completely.
-QString copyBeside(const QString &source, const QString &target)
-{
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return QString();
-    const QFileInfo info(target);
-    QTemporaryFile output(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX.part"));
-    if (!output.open())
-        return QString();
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = input.read(buffer.data(), buffer.size());
-        if (got < 0)
-            return QString();
-        if (got == 0)
-            break;
-        if (output.write(buffer.constData(), got) != got)
-            return QString();
-    }
-    if (!output.flush() || !output.setPermissions(input.permissions()))
-        return QString();
-    output.setAutoRemove(false);
-    return output.fileName();
-}
-
-// Replaces target with the staged copy source, recording what it changed.
+// Moves the staged copy source over target, recording what it changed. The
+// staging folder lies inside the application folder, so each step is a
+// rename: a target is either the old file or the whole new one.
 bool installOne(const QString &source, const QString &target, const QString &backup, QList<Change> &changes)
 {
     const QFileInfo existing(target);
@@ -71,35 +46,31 @@ bool installOne(const QString &source, const QString &target, const QString &bac
         return false;
     Change change;
     change.target = target;
+    change.source = source;
     change.createdFolders = missingFolders(target);
     if (!QDir().mkpath(existing.absolutePath()))
         return false;
     changes << change; // from here on, undoing it removes the folders made
-    const QString written = copyBeside(source, target);
-    if (written.isEmpty())
-        return false;
     if (existing.exists()) {
         QDir().mkpath(QFileInfo(backup).absolutePath());
         QFile::remove(backup);
-        if (!QFile::rename(target, backup)) {
-            QFile::remove(written);
+        if (!QFile::rename(target, backup))
             return false;
-        }
         changes.last().backup = backup;
     }
-    if (!QFile::rename(written, target)) {
-        QFile::remove(written);
+    if (!QFile::rename(source, target))
         return false;
-    }
     changes.last().installed = true;
     return true;
 }
 
+// Puts every change back, the last first: new files return to staging, old
+// ones to their place, folders made for them go.
 void undo(const QList<Change> &changes)
 {
     for (auto change = changes.crbegin(); change != changes.crend(); ++change) {
-        if (change->installed)
-            QFile::remove(change->target);
+        if (change->installed && !QFile::rename(change->target, change->source))
+            qDebug() << "无法放回暂存文件" << change->source;
         if (!change->backup.isEmpty() && !QFile::rename(change->backup, change->target))
             qDebug() << "无法恢复文件" << change->target;
         for (auto folder = change->createdFolders.crbegin(); folder != change->createdFolders.crend(); ++folder)
@@ -122,8 +93,6 @@ QString installStaged(const QString &appFolder, const QStringList &names)
         }
     }
 
-    for (const QString &name : names)
-        QFile::remove(app.filePath(StagingFolder + name));
     emptyFolder(app.filePath(BackupFolder), true);
     const QFileInfoList oldCopies = app.entryInfoList(QStringList(OldMainProgramPattern));
     for (const QFileInfo &old : oldCopies) {

@@ -4,9 +4,10 @@
 #include <QStringList>
 
 // The update servers' base addresses, installed beside the settings as
-// "config/servers.txt": one FTP address per line, ending in "/", the first
-// line entry 0 and the second entry 1. Empty lines and lines starting with
-// "#" are not entries; surrounding white space is dropped.
+// "config/servers.txt": one ftp://, http:// or https:// address per line,
+// ending in "/", the first line entry 0 and the second entry 1. Empty lines
+// and lines starting with "#" are not entries; surrounding white space is
+// dropped.
 class ServerTable
 {
 public:

@@ -13,6 +13,8 @@
 
 namespace {
 
+const qint64 ProgressIntervalMs = 50;
+
 // The progress bar counts in int; larger sizes are shown in units of a
 // power of two so that the listed size fits.
 int progressUnits(qint64 bytes, qint64 total)
@@ -29,7 +31,8 @@ QByteArray QtDownload::NetworkDownload(const QUrl &url)
 {
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
-    run->fetcher().fetch(url, bytes);
+    const FetchResult result = run->fetcher().fetch(url, bytes);
+    DownloadProgress(result.received, currentSize);
     return bytes.data();
 }
 
@@ -47,8 +50,13 @@ void QtDownload::DownloadError(QNetworkReply::NetworkError code)
     qDebug() << tr("网络错误：%1").arg(static_cast<int>(code));
 }
 
+// Data arrives in many small blocks; a progress bar repaints at once when its
+// value changes visibly, so it is moved at most every ProgressIntervalMs.
 void QtDownload::slotReadyRead()
 {
+    if (progressShown.isValid() && progressShown.elapsed() < ProgressIntervalMs)
+        return;
+    progressShown.start();
     DownloadProgress(run->fetcher().received(), currentSize);
 }
 

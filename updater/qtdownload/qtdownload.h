@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QString>
 #include <QUrl>
@@ -54,4 +55,5 @@ private:
     Ui_QtDownload *ui;
     UpdateRun *run;
     qint64 currentSize = -1; // listed size of the file being fetched; -1 for other transfers
+    QElapsedTimer progressShown;
 };

@@ -5,11 +5,13 @@
 set(ENGINE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(UPDATER_SOURCE_DIR ${ENGINE_TESTS_DIR}/..)
 
-# The test FTP server as a child process; shared with the end-to-end tests.
-add_library(ftpserverfixture STATIC ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp)
-target_include_directories(ftpserverfixture PUBLIC ${ENGINE_TESTS_DIR})
-target_compile_definitions(ftpserverfixture PRIVATE FTPSERVER_SCRIPT="${ENGINE_TESTS_DIR}/ftpserver.py")
-target_link_libraries(ftpserverfixture PUBLIC Qt5::Core)
+# The test FTP server and the test web server (HTTP and HTTPS) as child
+# processes; shared with the end-to-end tests.
+add_library(releaseservers STATIC ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp ${ENGINE_TESTS_DIR}/webserverfixture.cpp)
+target_include_directories(releaseservers PUBLIC ${ENGINE_TESTS_DIR})
+target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${ENGINE_TESTS_DIR}/ftpserver.py"
+                           WEBSERVER_SCRIPT="${ENGINE_TESTS_DIR}/webserver.py")
+target_link_libraries(releaseservers PUBLIC Qt5::Core)
 
 # Program files with and without version resources, built with the MinGW
 # resource compiler, and the Windows-side query program.
@@ -85,7 +87,7 @@ add_dependencies(filehelpers_test versionfixtures)
 add_test(NAME filehelpers COMMAND filehelpers_test)
 
 add_executable(networkdownload_test ${ENGINE_TESTS_DIR}/networkdownload_test.cpp)
-target_link_libraries(networkdownload_test PRIVATE ${UPDATER_CORE_TARGET} ftpserverfixture Qt5::Test)
+target_link_libraries(networkdownload_test PRIVATE ${UPDATER_CORE_TARGET} releaseservers Qt5::Test)
 add_test(NAME networkdownload COMMAND networkdownload_test)
 set_tests_properties(networkdownload PROPERTIES TIMEOUT 300)
 
@@ -93,3 +95,16 @@ set_tests_properties(filehelpers networkdownload PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime")
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime)
 file(CHMOD ${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# The engine's transfers in-process, without widgets.
+add_executable(fetcher_test ${ENGINE_TESTS_DIR}/fetcher_test.cpp)
+target_link_libraries(fetcher_test PRIVATE updater_engine releaseservers Qt5::Test)
+add_test(NAME fetcher COMMAND fetcher_test)
+set_tests_properties(fetcher PROPERTIES TIMEOUT 300)
+
+# A 5 GiB file over FTP and HTTPS, with the peak memory printed. Writes 5 GiB
+# below the build folder's temporary folder, one scheme at a time.
+add_executable(largefile_test ${ENGINE_TESTS_DIR}/largefile_test.cpp)
+target_link_libraries(largefile_test PRIVATE updater_engine releaseservers Qt5::Test)
+add_test(NAME largefile COMMAND largefile_test)
+set_tests_properties(largefile PROPERTIES TIMEOUT 900)

@@ -10,10 +10,11 @@ listens. Single files can be sent with a pace instead of at full speed:
   delay  nothing for DELAY seconds, then the whole file
 
 With --silent the server accepts connections and never answers at all.
+With --login-log FILE every successful login appends a line to FILE.
 It runs until it is terminated (SIGTERM or SIGINT).
 
 Usage: ftpserver.py --root DIR --user NAME --password SECRET
-                    [--pace FILENAME=slow|stall|delay ...] [--silent]
+                    [--pace FILENAME=slow|stall|delay ...] [--silent] [--login-log FILE]
 """
 import argparse
 import os
@@ -37,6 +38,7 @@ def parse_arguments():
                         help="send every file of that name with that pace")
     parser.add_argument("--silent", action="store_true",
                         help="accept connections and never answer")
+    parser.add_argument("--login-log", help="append a line to this file at every login")
     arguments = parser.parse_args()
     paces = {}
     for item in arguments.pace:
@@ -121,6 +123,11 @@ def serve(arguments):
     class PacedFTPHandler(FTPHandler):
         dtp_handler = PacedDTPHandler
         transfer_pace = ""
+
+        def on_login(self, username):
+            if arguments.login_log:
+                with open(arguments.login_log, "a") as log:
+                    log.write(username + "\n")
 
         def ftp_RETR(self, file):
             self.transfer_pace = arguments.paces.get(os.path.basename(file), "")

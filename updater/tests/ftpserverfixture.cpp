@@ -1,5 +1,6 @@
 #include "ftpserverfixture.h"
 
+#include <QFile>
 #include <QStringList>
 
 #ifndef FTPSERVER_SCRIPT
@@ -12,6 +13,7 @@ namespace {
 const QString Python = QStringLiteral("/usr/bin/python3");
 const int StartTimeoutMs = 20000;
 const int StopTimeoutMs = 5000;
+const QString LoginLog = QStringLiteral("logins.txt");
 
 QString paceName(FtpServerFixture::Pace pace)
 {
@@ -54,8 +56,12 @@ QString FtpServerFixture::startSilent()
 QString FtpServerFixture::launch(const QStringList &arguments)
 {
     stop();
+    QFile::remove(logFolder.filePath(LoginLog));
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(Python, QStringList{QStringLiteral(FTPSERVER_SCRIPT)} + arguments, QIODevice::ReadOnly);
+    process.start(Python,
+                  QStringList{QStringLiteral(FTPSERVER_SCRIPT), QStringLiteral("--login-log"), logFolder.filePath(LoginLog)}
+                      + arguments,
+                  QIODevice::ReadOnly);
     if (!process.waitForStarted(StartTimeoutMs))
         return QString();
     while (!process.canReadLine()) {
@@ -71,6 +77,12 @@ QString FtpServerFixture::launch(const QStringList &arguments)
         return QString();
     }
     return QStringLiteral("ftp://%1:%2@127.0.0.1:%3/").arg(User, Password).arg(serverPort);
+}
+
+int FtpServerFixture::logins() const
+{
+    QFile log(logFolder.filePath(LoginLog));
+    return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
 }
 
 void FtpServerFixture::stop()

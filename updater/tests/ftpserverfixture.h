@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 // The test FTP server (ftpserver.py) as a child process on 127.0.0.1.
 // start() launches it on a free port and returns its base address with the
@@ -36,10 +37,13 @@ public:
     void stop();
 
     int port() const { return serverPort; }
+    // Successful logins since the server started.
+    int logins() const;
 
 private:
     QString launch(const QStringList &arguments);
 
     QProcess process;
+    QTemporaryDir logFolder;
     int serverPort = 0;
 };

@@ -8,12 +8,12 @@ updater_test(manifestname manifestname_test.cpp)
 # The test program also plays the updater: each case copies it into an
 # application folder and runs the window there with --run-window.
 updater_test(updateprocedure updateprocedure_test.cpp updatesandbox.cpp updatewindowrunner.cpp
-             RESOURCES LIBRARIES ftpserverfixture updatertestsupport)
+             RESOURCES LIBRARIES releaseservers updatertestsupport)
 target_compile_definitions(updateprocedure_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
 add_dependencies(updateprocedure_test versionfixtures)
 set_tests_properties(updateprocedure PROPERTIES TIMEOUT 600)
 
 # Signed manifests, verified files and all-or-nothing installation, end to end.
 updater_test(updatetrust updatetrust_test.cpp updatesandbox.cpp updatewindowrunner.cpp
-             RESOURCES LIBRARIES ftpserverfixture updatertestsupport)
+             RESOURCES LIBRARIES releaseservers updatertestsupport)
 set_tests_properties(updatetrust PROPERTIES TIMEOUT 600)

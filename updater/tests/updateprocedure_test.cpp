@@ -3,6 +3,7 @@
 // window's texts are checked afterwards.
 
 #include "ftpserverfixture.h"
+#include "webserverfixture.h"
 #include "selfreplacescript.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
@@ -24,12 +25,26 @@ const QString ErrorTitle = QStringLiteral("错误");
 const QString TimeOutText = QStringLiteral("下载超时！网络错误或服务器繁忙！");
 const QString CriticalIcon = QString::number(QMessageBox::Critical);
 
-// Every file below the application folder except the updater's own program.
+const QString CertificateText = QStringLiteral("无法验证更新服务器的证书，更新已取消！");
+const QString TrustedCaFile = QStringLiteral("config/ca-certificates.pem");
+
+// Every file below the application folder except the updater's own program
+// and the CA certificate an HTTPS case installs.
 QStringList appFilesWithoutUpdater(const UpdateSandbox &sandbox)
 {
     QStringList files = sandbox.appFiles();
     files.removeAll(QStringLiteral("download.exe"));
+    files.removeAll(TrustedCaFile);
     return files;
+}
+
+// The representative cases run over every scheme the updater speaks.
+void addSchemes()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("ftp") << "ftp";
+    QTest::newRow("http") << "http";
+    QTest::newRow("https") << "https";
 }
 
 // Nothing to update: said in the status line, and no success text.
@@ -60,10 +75,33 @@ class UpdateProcedureTest : public QObject
 
 private:
     FtpServerFixture server;
+    WebServerFixture web;
 
     QString baseUrl(const UpdateSandbox &sandbox)
     {
         return server.start(sandbox.serverRoot());
+    }
+
+    // Serves the sandbox's release over scheme, files named in stalled
+    // stalling after their first data. Over HTTPS the application folder
+    // trusts the test CA.
+    QString serve(const QString &scheme, const UpdateSandbox &sandbox, const QStringList &stalled = {},
+                  WebServerFixture::Certificate certificate = WebServerFixture::Good)
+    {
+        if (scheme == QLatin1String("ftp")) {
+            QMap<QString, FtpServerFixture::Pace> paces;
+            for (const QString &name : stalled)
+                paces.insert(name, FtpServerFixture::Stall);
+            return server.start(sandbox.serverRoot(), paces);
+        }
+        if (!web.start(sandbox.serverRoot(), certificate, stalled))
+            return QString();
+        if (scheme == QLatin1String("http"))
+            return web.httpBase();
+        QFile ca(web.caCertificatePath());
+        if (ca.open(QIODevice::ReadOnly))
+            sandbox.writeAppFile(TrustedCaFile, ca.readAll());
+        return web.httpsBase();
     }
 
 private slots:
@@ -101,8 +139,11 @@ private slots:
         QVERIFY(run.log.contains("\"2.2.9\""));
     }
 
+    void outOfDateFilesAreFetchedAndInstalled_data() { addSchemes(); }
+
     void outOfDateFilesAreFetchedAndInstalled()
     {
+        QFETCH(QString, scheme);
         UpdateSandbox sandbox;
         sandbox.writeAppFile("changed.txt", "old text");
         sandbox.writeAppFile("same.txt", "12345");
@@ -114,7 +155,9 @@ private slots:
         sandbox.writeReleaseFile("same.txt", "ABCDE");
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"same.txt", "5"}, {"missing.txt", "11"}, {"changed.txt", "15"}}));
 
-        const UpdateRun run = sandbox.runWithScreenshots(baseUrl(sandbox), "update-installed");
+        const QString base = serve(scheme, sandbox);
+        const UpdateRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(base, "update-installed")
+                                                             : sandbox.run(base);
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 2, "changed.txt"),
                                             downloadStatus(2, 2, "missing.txt"), CompletionStatus}));
@@ -127,6 +170,8 @@ private slots:
         QVERIFY(QFileInfo(sandbox.appPath("cache/update_temp")).isDir());
         QVERIFY(!QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName)));
         QVERIFY(run.log.contains("删除旧程序"));
+        QVERIFY(!run.log.contains(FtpServerFixture::Password));
+        QVERIFY(!run.log.contains(WebServerFixture::Password));
     }
 
     void mainProgramVersionIsComparedAsNumbers_data()
@@ -198,8 +243,11 @@ private slots:
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"a/b.dll"}));
     }
 
+    void changedUpdaterReplacesItselfAfterExit_data() { addSchemes(); }
+
     void changedUpdaterReplacesItselfAfterExit()
     {
+        QFETCH(QString, scheme);
         UpdateSandbox sandbox;
         const QByteArray newUpdater = QByteArray(3000, 'U');
         sandbox.writeAppFile("repair.exe", "main");
@@ -207,7 +255,7 @@ private slots:
         sandbox.writeReleaseFile("download.exe", newUpdater);
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"download.exe", "3000"}}));
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const UpdateRun run = sandbox.run(serve(scheme, sandbox));
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "download.exe"), CompletionStatus}));
         checkInstalled(run);
@@ -290,8 +338,11 @@ private slots:
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"cache/update_temp/a.txt"}));
     }
 
+    void stallsEndInTimeOutBox_data() { addSchemes(); }
+
     void stallsEndInTimeOutBox()
     {
+        QFETCH(QString, scheme);
         UpdateSandbox sandbox;
         const QByteArray newUpdater = QByteArray(3000, 'U');
         sandbox.writeAppFile("repair.old.exe", "old copy");
@@ -299,9 +350,10 @@ private slots:
         sandbox.writeReleaseFile("download.exe", newUpdater);
         sandbox.writeReleaseFile("stalls.bin", QByteArray(200000, 's'));
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}, {"download.exe", "3000"}, {"stalls.bin", "200000"}}));
-        const QString url = server.start(sandbox.serverRoot(), {{"stalls.bin", FtpServerFixture::Stall}});
+        const QString url = serve(scheme, sandbox, {"stalls.bin"});
 
-        const UpdateRun run = sandbox.runWithScreenshots(url, "update-timed-out");
+        const UpdateRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(url, "update-timed-out")
+                                                             : sandbox.run(url);
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(!run.openAtCompletion);
@@ -400,8 +452,11 @@ private slots:
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
     }
 
+    void hostileNamesAreRefused_data() { addSchemes(); }
+
     void hostileNamesAreRefused()
     {
+        QFETCH(QString, scheme);
         UpdateSandbox sandbox;
         // Files a careless updater could fetch from the server root, beside the update location.
         sandbox.writeReleaseFile("../outside.txt", "outside");
@@ -414,9 +469,10 @@ private slots:
         for (const QString &name : hostile)
             rows << ManifestRow{name, "7"};
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", rows));
+        const QString base = serve(scheme, sandbox);
         const QStringList before = sandbox.allFiles();
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const UpdateRun run = sandbox.run(base);
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "good.txt"), CompletionStatus}));
         checkInstalled(run);
@@ -425,6 +481,39 @@ private slots:
         QCOMPARE(sandbox.allFiles(), expected);
         for (const QString &name : hostile)
             QVERIFY2(run.log.contains(QString("\"%1\"").arg(QString(name).replace("\\", "\\\\"))), qPrintable(name));
+    }
+
+    void certificateProblemsEndTheRunWithNothingInstalled_data()
+    {
+        QTest::addColumn<int>("certificate");
+        QTest::addColumn<bool>("caInstalled");
+        QTest::newRow("expired") << int(WebServerFixture::Expired) << true;
+        QTest::newRow("issued for another host") << int(WebServerFixture::WrongHost) << true;
+        QTest::newRow("issued by an unknown CA") << int(WebServerFixture::UnknownCa) << true;
+        QTest::newRow("CA not installed with the suite") << int(WebServerFixture::Good) << false;
+    }
+
+    void certificateProblemsEndTheRunWithNothingInstalled()
+    {
+        QFETCH(int, certificate);
+        QFETCH(bool, caInstalled);
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("changed.txt", "old text");
+        sandbox.writeReleaseFile("changed.txt", "new longer text");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"changed.txt", "15"}}));
+        const QString base = serve("https", sandbox, {}, WebServerFixture::Certificate(certificate));
+        if (!caInstalled)
+            QVERIFY(QFile::remove(sandbox.appPath(TrustedCaFile)));
+        const QStringList before = sandbox.allFiles();
+
+        const UpdateRun run = sandbox.run(base);
+
+        QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, CertificateText, "1", "1", CriticalIcon}}));
+        QVERIFY(!run.openAtCompletion);
+        QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
+        QCOMPARE(sandbox.allFiles(), before);
+        QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("old text"));
+        QVERIFY(!run.log.contains(WebServerFixture::Password));
     }
 };
 

@@ -3,6 +3,7 @@
 // server; signatures are made at test time by the real minisign tool.
 
 #include "ftpserverfixture.h"
+#include "webserverfixture.h"
 #include "selfreplacescript.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
@@ -54,7 +55,22 @@ class UpdateTrustTest : public QObject
 
 private:
     FtpServerFixture server;
+    WebServerFixture web;
     QTemporaryDir keys;
+
+    // The sandbox's release over FTP, or over HTTPS with the test CA
+    // installed in the application folder.
+    QString serve(const QString &scheme, const UpdateSandbox &sandbox)
+    {
+        if (scheme == QLatin1String("ftp"))
+            return server.start(sandbox.serverRoot());
+        if (!web.start(sandbox.serverRoot()))
+            return QString();
+        QFile ca(web.caCertificatePath());
+        if (ca.open(QIODevice::ReadOnly))
+            sandbox.writeAppFile("config/ca-certificates.pem", ca.readAll());
+        return web.httpsBase();
+    }
 
     void minisign(const QStringList &arguments)
     {
@@ -92,24 +108,29 @@ private slots:
 
     void signedManifests_data()
     {
+        QTest::addColumn<QString>("scheme");
         QTest::addColumn<bool>("keyInstalled");
         QTest::addColumn<QString>("signedWith"); // "" unsigned
         QTest::addColumn<bool>("legacy");
         QTest::addColumn<QString>("tamper");
         QTest::addColumn<bool>("installs");
 
-        QTest::newRow("signed, prehashed") << true << "a" << false << "" << true;
-        QTest::newRow("signed, legacy") << true << "a" << true << "" << true;
-        QTest::newRow("manifest changed after signing") << true << "a" << false << "manifest" << false;
-        QTest::newRow("signature from another key") << true << "b" << false << "" << false;
-        QTest::newRow("signature missing") << true << "" << false << "" << false;
-        QTest::newRow("signature file corrupted") << true << "a" << false << "signature" << false;
-        QTest::newRow("installed key unreadable") << true << "a" << false << "key" << false;
-        QTest::newRow("no key installed: unsigned release") << false << "" << false << "" << true;
+        QTest::newRow("signed, prehashed") << "ftp" << true << "a" << false << "" << true;
+        QTest::newRow("signed, legacy") << "ftp" << true << "a" << true << "" << true;
+        QTest::newRow("manifest changed after signing") << "ftp" << true << "a" << false << "manifest" << false;
+        QTest::newRow("signature from another key") << "ftp" << true << "b" << false << "" << false;
+        QTest::newRow("signature missing") << "ftp" << true << "" << false << "" << false;
+        QTest::newRow("signature file corrupted") << "ftp" << true << "a" << false << "signature" << false;
+        QTest::newRow("installed key unreadable") << "ftp" << true << "a" << false << "key" << false;
+        QTest::newRow("no key installed: unsigned release") << "ftp" << false << "" << false << "" << true;
+        QTest::newRow("signed, over HTTPS") << "https" << true << "a" << false << "" << true;
+        QTest::newRow("manifest changed after signing, over HTTPS") << "https" << true << "a" << false << "manifest" << false;
+        QTest::newRow("signature missing, over HTTPS") << "https" << true << "" << false << "" << false;
     }
 
     void signedManifests()
     {
+        QFETCH(QString, scheme);
         QFETCH(bool, keyInstalled);
         QFETCH(QString, signedWith);
         QFETCH(bool, legacy);
@@ -131,7 +152,9 @@ private slots:
         else if (tamper == "key")
             sandbox.writeAppFile("config/update-key.pub", "untrusted comment: minisign public key\nnot a key\n");
 
-        const UpdateRun run = sandbox.run(server.start(sandbox.serverRoot()));
+        const QString base = serve(scheme, sandbox);
+        QVERIFY(!base.isEmpty());
+        const UpdateRun run = sandbox.run(base);
 
         if (installs) {
             QVERIFY(run.boxes.isEmpty());

@@ -129,6 +129,8 @@ private slots:
     void scriptWrittenDuringRunStartedAtDestruction();
     void startButtonStartsMainProgramAndCloses();
     void closeLogsAndClosesWindow();
+    void progressOfLargeFilesFitsTheBar_data();
+    void progressOfLargeFilesFitsTheBar();
     void screenshot();
 
     void init();
@@ -430,6 +432,32 @@ void WindowTest::startButtonStartsMainProgramAndCloses()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("started")), 10000);
     QTRY_VERIFY(!fileBytes(folder.path("started")).isEmpty());
     QCOMPARE(fileBytes(folder.path("started")).trimmed(), QByteArray("0")); // no arguments
+}
+
+void WindowTest::progressOfLargeFilesFitsTheBar_data()
+{
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    const qint64 gib = 1024LL * 1024 * 1024;
+    QTest::newRow("small file, in bytes") << qint64(300) << qint64(1000) << 1000 << 300;
+    QTest::newRow("largest size in bytes") << qint64(7) << qint64(INT_MAX) << INT_MAX << 7;
+    QTest::newRow("2 GiB, in 2-byte units") << gib << 2 * gib << int(gib) << int(gib / 2);
+    QTest::newRow("5 GiB, in 4-byte units") << 5 * gib << 5 * gib << int(5 * gib / 4) << int(5 * gib / 4);
+    QTest::newRow("total unknown keeps the maximum") << qint64(40) << qint64(-1) << 100 << 40;
+}
+
+void WindowTest::progressOfLargeFilesFitsTheBar()
+{
+    QFETCH(qint64, received);
+    QFETCH(qint64, total);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    auto *bar = window().findChild<QProgressBar *>("progressBar");
+    QVERIFY(QMetaObject::invokeMethod(&window(), "DownloadProgress", Q_ARG(qint64, received), Q_ARG(qint64, total)));
+    QCOMPARE(bar->maximum(), maximum);
+    QCOMPARE(bar->value(), value);
 }
 
 void WindowTest::closeLogsAndClosesWindow()

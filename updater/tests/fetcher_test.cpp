@@ -1,0 +1,220 @@
+// The engine's transfers in-process against the real test servers: how each
+// transfer ends, cancelling, certificate checks, redirects and the reuse of
+// connections and logins across the transfers of one fetcher.
+
+#include "fetcher.h"
+#include "ftpserverfixture.h"
+#include "webserverfixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Short limits keep stalled cases quick; the rules are the same.
+const int StallMs = 500;
+const int FirstDataMs = 2000;
+const int FileSize = 300000;
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+struct Fetched
+{
+    FetchResult result;
+    QByteArray bytes;
+};
+
+Fetched fetchInto(Fetcher &fetcher, const QString &address, qint64 sizeLimit = -1)
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    Fetched fetched;
+    fetched.result = fetcher.fetch(QUrl(address), sink, sizeLimit);
+    fetched.bytes = sink.data();
+    return fetched;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FetchOutcome)
+
+class FetcherTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir root;
+    QByteArray content = randomBytes(FileSize);
+    FtpServerFixture ftp;
+    WebServerFixture web;
+
+    void writeServed(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = root.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QString base(const QString &scheme)
+    {
+        if (scheme == QLatin1String("ftp"))
+            return ftp.start(root.path(), {{"stalls.bin", FtpServerFixture::Stall}});
+        if (!web.start(root.path(), WebServerFixture::Good, {"stalls.bin"}))
+            return QString();
+        return scheme == QLatin1String("http") ? web.httpBase() : web.httpsBase();
+    }
+
+    void trustTestCa(Fetcher &fetcher)
+    {
+        fetcher.setExtraCaCertificates(QSslCertificate::fromPath(web.caCertificatePath()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        writeServed(QStringLiteral("a.bin"), content);
+        writeServed(QStringLiteral("stalls.bin"), content);
+        writeServed(QStringLiteral("open/a.bin"), content);
+        for (int i = 0; i < 5; ++i)
+            writeServed(QStringLiteral("small/%1.txt").arg(i), QByteArray(100, 'a' + i));
+    }
+
+    void transfersEndWithTheirOutcome_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("sizeLimit");
+        QTest::addColumn<FetchOutcome>("outcome");
+        QTest::addColumn<int>("error");
+        for (const QString scheme : {"ftp", "http", "https"}) {
+            const QByteArray prefix = scheme.toLatin1() + ": ";
+            QTest::newRow(prefix + "whole file") << scheme << "a.bin" << qint64(FileSize) << FetchOutcome::Done
+                                                 << int(QNetworkReply::NoError);
+            QTest::newRow(prefix + "missing file") << scheme << "absent.bin" << qint64(-1) << FetchOutcome::Failed
+                                                   << int(QNetworkReply::ContentNotFoundError);
+            QTest::newRow(prefix + "longer than listed") << scheme << "a.bin" << qint64(1000) << FetchOutcome::Failed
+                                                         << int(QNetworkReply::NoError);
+            QTest::newRow(prefix + "stalled") << scheme << "stalls.bin" << qint64(-1) << FetchOutcome::Stalled
+                                              << int(QNetworkReply::NoError);
+        }
+    }
+
+    void transfersEndWithTheirOutcome()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, name);
+        QFETCH(qint64, sizeLimit);
+        QFETCH(FetchOutcome, outcome);
+        QFETCH(int, error);
+        const QString address = base(scheme);
+        QVERIFY(!address.isEmpty());
+        Fetcher fetcher;
+        fetcher.setStallLimits(StallMs, FirstDataMs);
+        trustTestCa(fetcher);
+        QSignalSpy stalls(&fetcher, &Fetcher::stalled);
+
+        const Fetched fetched = fetchInto(fetcher, address + name, sizeLimit);
+
+        QCOMPARE(fetched.result.outcome, outcome);
+        QCOMPARE(int(fetched.result.error), error);
+        QCOMPARE(fetched.result.received, qint64(fetched.bytes.size()));
+        QCOMPARE(fetched.bytes, content.left(fetched.bytes.size()));
+        if (outcome == FetchOutcome::Done)
+            QCOMPARE(fetched.bytes, content);
+        if (sizeLimit >= 0)
+            QVERIFY(fetched.result.received <= sizeLimit || outcome == FetchOutcome::Failed);
+        QCOMPARE(stalls.count(), outcome == FetchOutcome::Stalled ? 1 : 0);
+        QCOMPARE(fetcher.stallCount(), stalls.count());
+        QVERIFY(!fetched.result.reason.contains(FtpServerFixture::Password));
+        QVERIFY(!fetched.result.reason.contains(WebServerFixture::Password));
+    }
+
+    void cancelEndsTheWaitAndEveryLaterOne()
+    {
+        const QString address = base(QStringLiteral("http"));
+        Fetcher fetcher;
+        QTimer::singleShot(300, &fetcher, &Fetcher::cancel);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(fetchInto(fetcher, address + "stalls.bin").result.outcome, FetchOutcome::Cancelled);
+        QVERIFY(clock.elapsed() < Fetcher::StallLimitMs);
+        QCOMPARE(fetchInto(fetcher, address + "a.bin").result.outcome, FetchOutcome::Cancelled);
+    }
+
+    void httpsTrustsTheSystemStoreAndTheExtraCertificatesOnly()
+    {
+        const QString address = base(QStringLiteral("https")) + QStringLiteral("a.bin");
+        Fetcher systemOnly;
+        const Fetched refused = fetchInto(systemOnly, address);
+        QCOMPARE(refused.result.outcome, FetchOutcome::Failed);
+        QVERIFY(refused.result.certificateRefused);
+        QVERIFY(refused.bytes.isEmpty());
+
+        Fetcher withTestCa;
+        trustTestCa(withTestCa);
+        const Fetched trusted = fetchInto(withTestCa, address);
+        QCOMPARE(trusted.result.outcome, FetchOutcome::Done);
+        QVERIFY(!trusted.result.certificateRefused);
+    }
+
+    void redirectsToAnotherHostOnlyOverHttps_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<FetchOutcome>("outcome");
+        QTest::newRow("same host over HTTP") << "http://127.0.0.1:{http_port}/open/a.bin" << FetchOutcome::Done;
+        QTest::newRow("to HTTPS") << "https://127.0.0.1:{https_port}/open/a.bin" << FetchOutcome::Done;
+        QTest::newRow("another host over HTTP") << "http://localhost:{http_port}/open/a.bin" << FetchOutcome::Failed;
+    }
+
+    void redirectsToAnotherHostOnlyOverHttps()
+    {
+        QFETCH(QString, target);
+        QFETCH(FetchOutcome, outcome);
+        QVERIFY(web.start(root.path(), WebServerFixture::Good, {}, {{"moved.bin", target}}));
+        Fetcher fetcher;
+        trustTestCa(fetcher);
+
+        const Fetched fetched = fetchInto(fetcher, web.httpBase() + "moved.bin");
+
+        QCOMPARE(fetched.result.outcome, outcome);
+        if (outcome == FetchOutcome::Done)
+            QCOMPARE(fetched.bytes, content);
+        else
+            QVERIFY(fetched.bytes.isEmpty());
+    }
+
+    void connectionsAndLoginsAreReused_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("ftp") << "ftp";
+        QTest::newRow("http") << "http";
+        QTest::newRow("https") << "https";
+    }
+
+    void connectionsAndLoginsAreReused()
+    {
+        QFETCH(QString, scheme);
+        const QString address = base(scheme);
+        Fetcher fetcher;
+        trustTestCa(fetcher);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(fetchInto(fetcher, address + QStringLiteral("small/%1.txt").arg(i)).result.outcome,
+                     FetchOutcome::Done);
+        QCOMPARE(scheme == QLatin1String("ftp") ? ftp.logins() : web.connections(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(FetcherTest)
+#include "fetcher_test.moc"

@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""HTTP and HTTPS server (nginx) for the updater's tests and benchmark.
+
+Serves one folder on 127.0.0.1 over plain HTTP and over HTTPS, both behind
+basic authentication for one user with a password, from a private nginx
+process. At start it makes, with the openssl tool, a test CA and a server
+certificate signed by it. The CA certificate (the file to trust) is written
+to STATE/ca.pem; STATE/access.log lists each request's connection number
+and path. Once both ports answer, it prints "HTTP_PORT HTTPS_PORT"
+alone on the first line of its output. It runs until it is terminated
+(SIGTERM or SIGINT) and then stops nginx.
+
+--certificate picks what the HTTPS side presents:
+  good        issued by the CA for 127.0.0.1
+  expired     issued by the CA for 127.0.0.1, valid only in 2020
+  wrong-host  issued by the CA for another host name
+  unknown-ca  for 127.0.0.1, issued by another CA that nobody trusts
+
+--pace FILENAME=stall answers nothing for every file of that name, with the
+connection left open (nginx waits on an upstream that never answers).
+--redirect FROM=TO answers requests for /FROM with a redirect to the full
+address TO, in which {http_port} and {https_port} stand for the server's own
+ports.
+
+Usage: webserver.py --root DIR --state DIR --user NAME --password SECRET
+                    [--certificate good|expired|wrong-host|unknown-ca]
+                    [--pace FILENAME=stall ...] [--redirect FROM=TO ...]
+"""
+import argparse
+import os
+import re
+import signal
+import socket
+import subprocess
+import sys
+import threading
+import time
+
+CERTIFICATES = ("good", "expired", "wrong-host", "unknown-ca")
+START_TIMEOUT = 20.0
+
+CA_CONFIG = """[ca]
+default_ca = test_ca
+[test_ca]
+dir = {dir}
+database = {dir}/index.txt
+new_certs_dir = {dir}
+serial = {dir}/serial
+default_md = sha256
+policy = any_name
+copy_extensions = copy
+unique_subject = no
+[any_name]
+commonName = supplied
+"""
+
+NGINX_CONFIG = """daemon off;
+master_process off;
+worker_processes 1;
+pid {state}/nginx.pid;
+error_log {state}/error.log warn;
+events {{ worker_connections 256; }}
+http {{
+    log_format connections '$connection $request_uri';
+    access_log {state}/access.log connections;
+    sendfile on;
+    keepalive_requests 100000;
+    default_type application/octet-stream;
+    client_body_temp_path {state}/body;
+    proxy_temp_path {state}/proxy;
+    fastcgi_temp_path {state}/fastcgi;
+    uwsgi_temp_path {state}/uwsgi;
+    scgi_temp_path {state}/scgi;
+    server {{
+        listen 127.0.0.1:{http_port};
+        listen 127.0.0.1:{https_port} ssl;
+        ssl_certificate {state}/server.pem;
+        ssl_certificate_key {state}/server.key;
+        root {root};
+        auth_basic "updates";
+        auth_basic_user_file {state}/htpasswd;
+{locations}
+    }}
+}}
+"""
+
+
+def openssl(*arguments, cwd):
+    subprocess.run(["openssl", *arguments], cwd=cwd, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def make_ca(state, name):
+    folder = os.path.join(state, name)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "index.txt"), "w"):
+        pass
+    with open(os.path.join(folder, "serial"), "w") as serial:
+        serial.write("1000\n")
+    with open(os.path.join(folder, "ca.cnf"), "w") as config:
+        config.write(CA_CONFIG.format(dir=folder))
+    openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+            "-days", "30", "-subj", f"/CN=Updater test CA {name}", cwd=folder)
+    return folder
+
+
+def make_certificates(state, kind):
+    """The trusted CA in STATE/ca.pem and the server's key and certificate."""
+    trusted = make_ca(state, "trusted-ca")
+    os.replace(os.path.join(trusted, "ca.pem"), os.path.join(state, "ca.pem"))
+    os.symlink(os.path.join(state, "ca.pem"), os.path.join(trusted, "ca.pem"))
+    issuer = make_ca(state, "other-ca") if kind == "unknown-ca" else trusted
+    name = "DNS:other-host.invalid" if kind == "wrong-host" else "IP:127.0.0.1"
+    openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+            "-subj", "/CN=updater test server", "-addext", f"subjectAltName={name}", cwd=state)
+    validity = ["-startdate", "20200101000000Z", "-enddate", "20200201000000Z"] if kind == "expired" \
+        else ["-days", "30"]
+    openssl("ca", "-batch", "-notext", "-config", os.path.join(issuer, "ca.cnf"),
+            "-cert", os.path.join(issuer, "ca.pem"), "-keyfile", os.path.join(issuer, "ca.key"),
+            "-in", "server.csr", "-out", "server.pem", *validity, cwd=state)
+
+
+def write_password_file(state, user, password):
+    hashed = subprocess.run(["openssl", "passwd", "-apr1", "-stdin"], input=password, text=True,
+                            check=True, capture_output=True).stdout.strip()
+    with open(os.path.join(state, "htpasswd"), "w") as f:
+        f.write(f"{user}:{hashed}\n")
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def silent_upstream():
+    """A port that accepts connections and never answers; returns the port."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(64)
+    held = []
+
+    def hold():
+        while True:
+            held.append(listener.accept()[0])
+
+    threading.Thread(target=hold, daemon=True).start()
+    return listener.getsockname()[1]
+
+
+def locations(arguments, http_port, https_port):
+    blocks = []
+    if arguments.stalled:
+        upstream = silent_upstream()
+    for name in arguments.stalled:
+        blocks.append(f"        location ~ /{re.escape(name)}$ {{ proxy_pass http://127.0.0.1:{upstream}; "
+                      "proxy_read_timeout 1h; }")
+    for source, target in arguments.redirects:
+        target = target.replace("{http_port}", str(http_port)).replace("{https_port}", str(https_port))
+        blocks.append(f"        location = /{source} {{ return 302 {target}; }}")
+    # Redirect targets on other hosts get no password: this folder needs none.
+    blocks.append("        location /open/ { auth_basic off; }")
+    return "\n".join(blocks)
+
+
+def wait_until_listening(ports, nginx):
+    deadline = time.monotonic() + START_TIMEOUT
+    for port in ports:
+        while True:
+            if nginx.poll() is not None:
+                return False
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    return False
+                time.sleep(0.05)
+    return True
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--state", required=True, help="an empty folder for certificates and nginx's files")
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--certificate", choices=CERTIFICATES, default="good")
+    parser.add_argument("--pace", action="append", default=[], metavar="FILENAME=stall")
+    parser.add_argument("--redirect", action="append", default=[], metavar="FROM=TO")
+    arguments = parser.parse_args()
+    arguments.stalled = []
+    for item in arguments.pace:
+        name, _, pace = item.rpartition("=")
+        if not name or pace != "stall":
+            parser.error(f"--pace wants FILENAME=stall, not {item!r}")
+        arguments.stalled.append(name)
+    arguments.redirects = [item.split("=", 1) for item in arguments.redirect]
+    return arguments
+
+
+def main():
+    arguments = parse_arguments()
+    state = os.path.abspath(arguments.state)
+    os.makedirs(state, exist_ok=True)
+    make_certificates(state, arguments.certificate)
+    write_password_file(state, arguments.user, arguments.password)
+    for attempt in range(5):
+        http_port, https_port = free_port(), free_port()
+        with open(os.path.join(state, "nginx.conf"), "w") as config:
+            config.write(NGINX_CONFIG.format(state=state, root=os.path.abspath(arguments.root),
+                                             http_port=http_port, https_port=https_port,
+                                             locations=locations(arguments, http_port, https_port)))
+        nginx = subprocess.Popen(["nginx", "-p", state, "-c", os.path.join(state, "nginx.conf"),
+                                  "-e", os.path.join(state, "error.log")],
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if wait_until_listening((http_port, https_port), nginx):
+            break
+        nginx.kill()
+        nginx.wait()
+    else:
+        sys.exit("nginx did not start; see " + os.path.join(state, "error.log"))
+
+    stopping = []
+
+    def stop(*_):
+        stopping.append(True)
+        nginx.terminate()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    print(http_port, https_port, flush=True)
+    nginx.wait()
+    if not stopping:
+        sys.exit("nginx ended by itself")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,106 @@
+#include "webserverfixture.h"
+
+#include <QFile>
+#include <QSet>
+
+#ifndef WEBSERVER_SCRIPT
+#error "WEBSERVER_SCRIPT must name webserver.py"
+#endif
+
+namespace {
+
+const QString Python = QStringLiteral("/usr/bin/python3");
+const int StartTimeoutMs = 30000;
+const int StopTimeoutMs = 5000;
+
+QString certificateName(WebServerFixture::Certificate certificate)
+{
+    switch (certificate) {
+    case WebServerFixture::Expired: return QStringLiteral("expired");
+    case WebServerFixture::WrongHost: return QStringLiteral("wrong-host");
+    case WebServerFixture::UnknownCa: return QStringLiteral("unknown-ca");
+    case WebServerFixture::Good: break;
+    }
+    return QStringLiteral("good");
+}
+
+} // namespace
+
+const QString WebServerFixture::User = QStringLiteral("updater");
+const QString WebServerFixture::Password = QStringLiteral("Pw7-web-secret-Zq");
+
+WebServerFixture::~WebServerFixture()
+{
+    stop();
+}
+
+bool WebServerFixture::start(const QString &root, Certificate certificate, const QStringList &stalled,
+                             const QMap<QString, QString> &redirects)
+{
+    stop();
+    state.reset(new QTemporaryDir);
+    QStringList arguments{QStringLiteral(WEBSERVER_SCRIPT), QStringLiteral("--root"), root,
+                          QStringLiteral("--state"), state->path(), QStringLiteral("--user"), User,
+                          QStringLiteral("--password"), Password, QStringLiteral("--certificate"),
+                          certificateName(certificate)};
+    for (const QString &name : stalled)
+        arguments << QStringLiteral("--pace") << name + QStringLiteral("=stall");
+    for (auto redirect = redirects.cbegin(); redirect != redirects.cend(); ++redirect)
+        arguments << QStringLiteral("--redirect") << redirect.key() + QLatin1Char('=') + redirect.value();
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(Python, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(StartTimeoutMs))
+        return false;
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(StartTimeoutMs)) {
+            stop();
+            return false;
+        }
+    }
+    const QStringList ports = QString::fromLatin1(process.readLine()).simplified().split(QLatin1Char(' '));
+    httpPort = ports.value(0).toInt();
+    httpsPort = ports.value(1).toInt();
+    if (httpPort <= 0 || httpsPort <= 0) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void WebServerFixture::stop()
+{
+    httpPort = httpsPort = 0;
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(StopTimeoutMs)) {
+            process.kill();
+            process.waitForFinished(StopTimeoutMs);
+        }
+    }
+}
+
+QString WebServerFixture::httpBase() const
+{
+    return QStringLiteral("http://%1:%2@127.0.0.1:%3/").arg(User, Password).arg(httpPort);
+}
+
+QString WebServerFixture::httpsBase() const
+{
+    return QStringLiteral("https://%1:%2@127.0.0.1:%3/").arg(User, Password).arg(httpsPort);
+}
+
+QString WebServerFixture::caCertificatePath() const
+{
+    return state ? state->filePath(QStringLiteral("ca.pem")) : QString();
+}
+
+int WebServerFixture::connections() const
+{
+    QFile log(state ? state->filePath(QStringLiteral("access.log")) : QString());
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    QSet<QByteArray> numbers;
+    while (!log.atEnd())
+        numbers.insert(log.readLine().split(' ').value(0));
+    return numbers.size();
+}
