@@ -13,6 +13,8 @@ packages=(
   qtbase5-dev qtbase5-dev-tools python3-pyftpdlib xauth libx11-dev
   # updater: HTTP(S) test server, test certificates, signed manifests
   nginx-light openssl minisign libsodium-dev pkg-config
+  # updater: SHA-256 of fetched files with the processor's SHA instructions
+  libssl-dev
   # updater: fuzzing the manifest reader (clang's libFuzzer and sanitizers)
   clang libclang-rt-14-dev
   # both

@@ -1,18 +1,31 @@
 #include "filehash.h"
 
-#include <QCryptographicHash>
+#include "sha256.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
 
-QString fileSha256(const QString &path)
+QString fileSha256(const QString &path, qint64 *size)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
+    Sha256 hash;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 read = file.read(buffer.data(), buffer.size());
+        if (read < 0)
+            return QString();
+        if (read == 0)
+            break;
+        hash.add(buffer.constData(), read);
+        total += read;
+    }
+    if (size)
+        *size = total;
+    return hash.hex();
 }
 
 bool isSha256Text(const QString &text)

@@ -1,13 +1,13 @@
 #include "hashingsink.h"
 
-HashingSink::HashingSink(QIODevice &target) : target(target), hash(QCryptographicHash::Sha256)
+HashingSink::HashingSink(QIODevice &target) : target(target)
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-QString HashingSink::sha256() const
+QString HashingSink::sha256()
 {
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.hex();
 }
 
 qint64 HashingSink::readData(char *, qint64)
@@ -19,6 +19,6 @@ qint64 HashingSink::writeData(const char *data, qint64 size)
 {
     const qint64 written = target.write(data, size);
     if (written > 0)
-        hash.addData(data, int(written));
+        hash.add(data, written);
     return written;
 }

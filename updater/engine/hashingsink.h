@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCryptographicHash>
+#include "sha256.h"
+
 #include <QIODevice>
 
 // A write-only device that passes every byte on to another device and
@@ -12,8 +13,8 @@ public:
     // target must be open for writing and outlive the sink.
     explicit HashingSink(QIODevice &target);
 
-    // The SHA-256 of everything written so far, in lower-case hex.
-    QString sha256() const;
+    // The SHA-256 of everything written, in lower-case hex; ends the hashing.
+    QString sha256();
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -21,5 +22,5 @@ protected:
 
 private:
     QIODevice &target;
-    QCryptographicHash hash;
+    Sha256 hash;
 };

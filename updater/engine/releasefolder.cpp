@@ -1,36 +1,13 @@
 #include "releasefolder.h"
 
-#include <QCryptographicHash>
+#include "filehash.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
 
 namespace {
-
-// Size and SHA-256 from one read of the file; nothing when it cannot be read.
-bool hashFile(const QString &path, ReleaseFile &file)
-{
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        const qint64 read = input.read(buffer.data(), buffer.size());
-        if (read < 0)
-            return false;
-        if (read == 0)
-            break;
-        hash.addData(buffer.constData(), int(read));
-        total += read;
-    }
-    file.size = total;
-    file.sha256 = QString::fromLatin1(hash.result().toHex());
-    return true;
-}
 
 bool isInside(const QString &path, const QString &root)
 {
@@ -70,7 +47,9 @@ ReleaseListing listReleaseFolder(const QString &folder, const QStringList &exclu
             } else if (entry.isFile() && !excludedPaths.contains(entry.absoluteFilePath())) {
                 ReleaseFile file;
                 file.name = name;
-                if (hashFile(entry.absoluteFilePath(), file)) {
+                // Size and hash from one read of the file.
+                file.sha256 = fileSha256(entry.absoluteFilePath(), &file.size);
+                if (!file.sha256.isEmpty()) {
                     byName.insert(name, file);
                 } else {
                     listing.skipped << name;
