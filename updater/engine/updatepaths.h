@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Where an update keeps things, relative to the working folder, and what it
-// fetches first from the update location.
+// Where an update keeps things, relative to the application folder, and what
+// it fetches first from the update location.
 inline const QString ManifestName = QStringLiteral("QNAPP.xml");
 // Every fetched file except the updater's own program waits here until it is installed.
 inline const QString StagingFolder = QStringLiteral("cache/update_temp/");

@@ -66,9 +66,10 @@ QUrl UpdateRun::addressOf(const QString &name) const
 
 void UpdateRun::trustExtraCaCertificates()
 {
-    if (!QFile::exists(ExtraCaCertificatesFile))
+    const QString path = appPath(ExtraCaCertificatesFile);
+    if (!QFile::exists(path))
         return;
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(ExtraCaCertificatesFile, QSsl::Pem);
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
     if (certificates.isEmpty())
         qDebug() << "没有可用的证书" << ExtraCaCertificatesFile;
     transfers.setExtraCaCertificates(certificates);

@@ -41,7 +41,8 @@ public:
         InstallationFailed, // a staged file could not be installed (failedFile()); all undone
     };
 
-    // Extra CA certificates for https://, installed with the suite.
+    // Extra CA certificates for https://, installed with the suite; relative
+    // to the application folder, like the key below.
     static const QString ExtraCaCertificatesFile;
     // The publisher's minisign public key, relative to the application folder.
     static const QString UpdateKeyFile;
