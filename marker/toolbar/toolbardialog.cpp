@@ -9,6 +9,20 @@ const char kApplicationName[] = "Kelvo Screen marker";
 // How far from the desktop's top-right corner the toolbar opens.
 constexpr int kPlacementFromRight = 80;
 constexpr int kPlacementFromTop = 40;
+
+// The picker areas relative to their common top-left corner, and where that
+// corner lies in the client area.
+constexpr RECT kPreviewArea = {0, 0, 49, 27};
+constexpr RECT kKeySwatchArea = {54, 0, 68, 27};
+constexpr RECT kPaletteArea = {70, 0, 265, 27};
+constexpr RECT kWidthsArea = {270, 0, 419, 27};
+constexpr POINT kPickerOrigin = {6, 28};
+
+RECT AtPickerOrigin(RECT area)
+{
+    ::OffsetRect(&area, kPickerOrigin.x, kPickerOrigin.y);
+    return area;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(ToolbarDialog, CDialog)
@@ -76,8 +90,12 @@ BOOL ToolbarDialog::OnInitDialog()
     // The canvas starts with the Release tool: show it, without selecting.
     SetCurrentToolButton(&m_btnRelease);
 
-    for (RECT* area : {&m_rcPreview, &m_rcKeySwatch, &m_rcPalette, &m_rcWidths})
-        ::OffsetRect(area, 6, 28);
+    // Placed afresh from the constants, so a window created again (the
+    // object outlives it) finds them in the same place.
+    m_rcPreview = AtPickerOrigin(kPreviewArea);
+    m_rcKeySwatch = AtPickerOrigin(kKeySwatchArea);
+    m_rcPalette = AtPickerOrigin(kPaletteArea);
+    m_rcWidths = AtPickerOrigin(kWidthsArea);
 
     RECT toolbar, desktop;
     GetWindowRect(&toolbar);

@@ -66,9 +66,10 @@ private:
     POINT m_ptDragOffset = {-1, -1};
     COLORREF m_crCurrent = 0x00FF0000;
     int m_nCurrentWidth = 10;
-    RECT m_rcPreview = {0, 0, 49, 27};
-    RECT m_rcKeySwatch = {54, 0, 68, 27};
-    RECT m_rcPalette = {70, 0, 265, 27};
-    RECT m_rcWidths = {270, 0, 419, 27};
+    // Client pixels, set when the window is set up.
+    RECT m_rcPreview = {};
+    RECT m_rcKeySwatch = {};
+    RECT m_rcPalette = {};
+    RECT m_rcWidths = {};
     ShadeButton* m_pCurrentToolButton = nullptr;
 };
