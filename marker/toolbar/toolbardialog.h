@@ -6,7 +6,9 @@
 #pragma once
 
 #include "framework/afxwin.h"
+#include "framework/displayscale.h"
 #include "shapes/toolkind.h"
+#include "toolbar/dialogunitlayout.h"
 #include "toolbar/pickers.h"
 #include "widgets/shadebutton.h"
 
@@ -18,6 +20,9 @@ public:
     void OnRelease();
     void PickColor(COLORREF color);
     void PickWidth(int width);
+
+    // Where the pickers are painted now.
+    const PickerLayout& GetPickerLayout() const { return m_pickers; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -41,14 +46,22 @@ protected:
     void OnLButtonUp(UINT flags, POINT point);
     void OnClose();
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    // The toolbar was moved to a monitor of another scale.
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    struct ButtonSetup;
+    static const ButtonSetup s_buttons[];
+
     void SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR tooltip);
+    // Lays the controls, the buttons' faces and pictures, and the pickers
+    // out at `dpi`.
+    void LayOut(UINT dpi);
+    void ScaleButton(ShadeButton& button, UINT bitmapId, UINT dpi);
     void SetCurrentToolButton(ShadeButton* button);
     void SelectTool(ShadeButton& button, ToolKind tool);
-    PickerAreas Areas() const;
 
     CWnd m_stcPickerFrame;
     ShadeButton m_btnClose;
@@ -66,10 +79,7 @@ private:
     POINT m_ptDragOffset = {-1, -1};
     COLORREF m_crCurrent = 0x00FF0000;
     int m_nCurrentWidth = 10;
-    // Client pixels, set when the window is set up.
-    RECT m_rcPreview = {};
-    RECT m_rcKeySwatch = {};
-    RECT m_rcPalette = {};
-    RECT m_rcWidths = {};
+    DialogUnitLayout m_layout;
+    PickerLayout m_pickers = PickerLayoutAt(g_nReferenceDpi);
     ShadeButton* m_pCurrentToolButton = nullptr;
 };
