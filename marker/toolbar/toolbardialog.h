@@ -8,11 +8,12 @@
 #include "framework/afxwin.h"
 #include "shapes/toolkind.h"
 #include "toolbar/pickers.h"
+#include "toolbar/toolbarcommands.h"
 #include "widgets/shadebutton.h"
 
 class ToolbarDialog : public CDialog {
 public:
-    explicit ToolbarDialog(CWnd* parent = nullptr);
+    explicit ToolbarDialog(ToolbarCommands& commands, CWnd* parent = nullptr);
 
     // The Release command; the mouse hook calls it on a right click.
     void OnRelease();
@@ -50,6 +51,7 @@ private:
     void SelectTool(ShadeButton& button, ToolKind tool);
     PickerAreas Areas() const;
 
+    ToolbarCommands& m_commands;
     CWnd m_stcPickerFrame;
     ShadeButton m_btnClose;
     ShadeButton m_btnMinimize;
