@@ -19,7 +19,10 @@ void MakeInertPopup(CWnd& wnd)
 }
 }  // namespace
 
-MarkerApp::MarkerApp(const StartupCalls& calls) : CWinApp(kAppName), m_calls(calls) {}
+MarkerApp::MarkerApp(const StartupCalls& calls)
+    : CWinApp(kAppName), m_dlgToolbar(*this), m_dlgCanvas(*this), m_calls(calls)
+{
+}
 
 MarkerApp& GetMarkerApp() { return *static_cast<MarkerApp*>(AfxGetApp()); }
 
@@ -75,9 +78,33 @@ int MarkerApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
+RECT MarkerApp::GetToolbarRect() const
+{
+    RECT toolbar;
+    m_dlgToolbar.GetWindowRect(&toolbar);
+    return toolbar;
+}
+
+void MarkerApp::RequestRelease() { m_dlgToolbar.OnRelease(); }
+
+void MarkerApp::RaiseToolbar()
+{
+    m_dlgToolbar.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 void MarkerApp::ShowCursorWindow(HCURSOR cursor)
 {
     m_wndCursor.SetWindowPos(m_dlgCanvas, -3, -3, 3, 3,
                              cursor ? SWP_SHOWWINDOW | SWP_NOACTIVATE : SWP_HIDEWINDOW);
     m_wndCursor.m_hCursor = cursor;
 }
+
+void MarkerApp::PlaceCursorWindow(POINT pt, HWND canvas)
+{
+    m_wndCursor.SetWindowPos(canvas, pt.x - 1, pt.y - 1, 0, 0,
+                             SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void MarkerApp::SelectTool(ToolKind tool) { m_dlgCanvas.SelectTool(tool); }
+void MarkerApp::ClearAll() { m_dlgCanvas.ClearAll(); }
+void MarkerApp::SetPen(COLORREF color, int width) { m_dlgCanvas.SetPen(color, width); }

@@ -4,6 +4,7 @@
 // the mouse hook drives its stroke operations.
 #pragma once
 
+#include "canvas/canvashost.h"
 #include "framework/afxwin.h"
 #include "framework/criticalsection.h"
 #include "shapes/shape.h"
@@ -13,7 +14,7 @@
 
 class OverlayCanvas : public CDialog {
 public:
-    OverlayCanvas();
+    explicit OverlayCanvas(CanvasHost& host);
     ~OverlayCanvas() override;
 
     // Toolbar commands.
@@ -47,6 +48,7 @@ protected:
 private:
     bool IsErasing() const { return m_pStroke->GetColor() == m_crKey; }
 
+    CanvasHost& m_host;
     const COLORREF m_crKey = KeyColor;
     COLORREF m_crPen = 0x00FF0000;
     int m_nPenWidth = 10;

@@ -1,6 +1,5 @@
 #include "toolbar/toolbardialog.h"
 
-#include "app/markerapp.h"
 #include "framework/displayscale.h"
 #include "framework/edgekeepingscale.h"
 #include "res/toolbar/toolbar_ids.h"
@@ -57,7 +56,10 @@ const ToolbarDialog::ButtonSetup ToolbarDialog::s_buttons[] = {
     {&ToolbarDialog::m_btnClear, IDB_SCISSORS, "Clear"},
 };
 
-ToolbarDialog::ToolbarDialog(CWnd* parent) : CDialog(IDD_TOOLBAR, parent) {}
+ToolbarDialog::ToolbarDialog(ToolbarCommands& commands, CWnd* parent)
+    : CDialog(IDD_TOOLBAR, parent), m_commands(commands)
+{
+}
 
 void ToolbarDialog::DoDataExchange(CDataExchange* dx)
 {
@@ -169,7 +171,7 @@ void ToolbarDialog::SetCurrentToolButton(ShadeButton* button)
 void ToolbarDialog::SelectTool(ShadeButton& button, ToolKind tool)
 {
     SetCurrentToolButton(&button);
-    GetMarkerApp().m_dlgCanvas.SelectTool(tool);
+    m_commands.SelectTool(tool);
 }
 
 void ToolbarDialog::OnRelease() { SelectTool(m_btnRelease, ToolRelease); }
@@ -181,7 +183,7 @@ void ToolbarDialog::OnRectangle() { SelectTool(m_btnRectangle, ToolRectangle); }
 void ToolbarDialog::OnEllipse() { SelectTool(m_btnEllipse, ToolEllipse); }
 void ToolbarDialog::OnFilledEllipse() { SelectTool(m_btnFilledEllipse, ToolFilledEllipse); }
 
-void ToolbarDialog::OnClear() { GetMarkerApp().m_dlgCanvas.ClearAll(); }
+void ToolbarDialog::OnClear() { m_commands.ClearAll(); }
 
 void ToolbarDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }
 
@@ -197,14 +199,14 @@ HCURSOR ToolbarDialog::OnQueryDragIcon() { return m_hIcon; }
 void ToolbarDialog::PickColor(COLORREF color)
 {
     m_crCurrent = color;
-    GetMarkerApp().m_dlgCanvas.SetPen(color, m_nCurrentWidth);
+    m_commands.SetPen(color, m_nCurrentWidth);
     InvalidateRect(&m_pickers.rcPreview, FALSE);
 }
 
 void ToolbarDialog::PickWidth(int width)
 {
     m_nCurrentWidth = width;
-    GetMarkerApp().m_dlgCanvas.SetPen(m_crCurrent, width);
+    m_commands.SetPen(m_crCurrent, width);
     InvalidateRect(&m_pickers.rcPreview, FALSE);
     InvalidateRect(&m_pickers.rcWidths, FALSE);
 }

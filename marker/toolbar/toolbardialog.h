@@ -10,11 +10,12 @@
 #include "shapes/toolkind.h"
 #include "toolbar/dialogunitlayout.h"
 #include "toolbar/pickers.h"
+#include "toolbar/toolbarcommands.h"
 #include "widgets/shadebutton.h"
 
 class ToolbarDialog : public CDialog {
 public:
-    explicit ToolbarDialog(CWnd* parent = nullptr);
+    explicit ToolbarDialog(ToolbarCommands& commands, CWnd* parent = nullptr);
 
     // The Release command; the mouse hook calls it on a right click.
     void OnRelease();
@@ -63,6 +64,7 @@ private:
     void SetCurrentToolButton(ShadeButton* button);
     void SelectTool(ShadeButton& button, ToolKind tool);
 
+    ToolbarCommands& m_commands;
     CWnd m_stcPickerFrame;
     ShadeButton m_btnClose;
     ShadeButton m_btnMinimize;
