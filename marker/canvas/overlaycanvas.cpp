@@ -1,20 +1,7 @@
 #include "canvas/overlaycanvas.h"
 
+#include "framework/displayscale.h"
 #include "res/resource.h"
-
-namespace {
-// The cursor resource of each drawing tool, indexed by ToolKind.
-constexpr UINT kToolCursors[] = {0,
-                                 IDCUR_ERASER,
-                                 IDCUR_HIGHLIGHTER,
-                                 IDCUR_LINE,
-                                 IDCUR_RECTANGLE,
-                                 IDCUR_FILLED_RECTANGLE,
-                                 IDCUR_ELLIPSE,
-                                 IDCUR_FILLED_ELLIPSE};
-
-bool IsDrawingTool(ToolKind tool) { return tool >= ToolEraser && tool <= ToolFilledEllipse; }
-}  // namespace
 
 BEGIN_MESSAGE_MAP(OverlayCanvas, CDialog)
     ON_WM_PAINT()
@@ -37,9 +24,6 @@ OverlayCanvas::~OverlayCanvas()
 BOOL OverlayCanvas::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    for (int tool = ToolEraser; tool <= ToolFilledEllipse; ++tool)
-        m_hCursors[tool] = ::LoadCursorA(instance, MAKEINTRESOURCEA(kToolCursors[tool]));
 
     {
         CClientDC screen(nullptr);
@@ -76,7 +60,9 @@ void OverlayCanvas::ClearAll()
 void OverlayCanvas::SelectTool(ToolKind tool)
 {
     m_nTool = tool;
-    m_hToolCursor = IsDrawingTool(tool) ? m_hCursors[tool] : nullptr;
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    m_hToolCursor = m_cursors.For(tool, GetDpiAtPoint(pointer));
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     m_host.RaiseToolbar();
     m_host.ShowCursorWindow(m_hToolCursor);
@@ -98,13 +84,26 @@ BOOL OverlayCanvas::OnSetCursor(CWnd*, UINT, UINT)
 
 BOOL OverlayCanvas::OnEraseBkgnd(CDC*) { return TRUE; }
 
+void OverlayCanvas::ShowToolCursorFor(UINT dpi)
+{
+    const HCURSOR cursor = m_cursors.For(m_nTool, dpi);
+    if (cursor == m_hToolCursor)
+        return;
+    m_hToolCursor = cursor;
+    m_host.ShowCursorWindow(cursor);
+    ::SetCursor(cursor);
+}
+
 void OverlayCanvas::BeginStroke(POINT pt)
 {
     EndStroke(pt, false);
     m_pStroke = MakeShapeForTool(m_nTool);
     if (!m_pStroke)
         return;
-    m_pStroke->SetColorAndWidth(m_crPen, m_nPenWidth);
+    // The pen and the cursor are sized for the monitor the stroke begins on.
+    const UINT dpi = GetDpiAtPoint(pt);
+    m_pStroke->SetColorAndWidth(m_crPen, ScaleToDpi(m_nPenWidth, dpi));
+    ShowToolCursorFor(dpi);
     m_pStroke->SetKeyColor(m_crKey);
     m_pStroke->Begin(pt.x, pt.y);
     InvalidateStroke();

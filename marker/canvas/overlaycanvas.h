@@ -5,6 +5,7 @@
 #pragma once
 
 #include "canvas/canvashost.h"
+#include "canvas/toolcursors.h"
 #include "framework/afxwin.h"
 #include "framework/criticalsection.h"
 #include "shapes/shape.h"
@@ -20,6 +21,8 @@ public:
     // Toolbar commands.
     void SelectTool(ToolKind tool);
     void ClearAll();
+    // `width` in pixels at 96 DPI; a stroke is drawn that much wider as the
+    // monitor it begins on is scaled.
     void SetPen(COLORREF color, int width);
 
     // Stroke operations, driven by the mouse hook.
@@ -47,6 +50,8 @@ protected:
 
 private:
     bool IsErasing() const { return m_pStroke->GetColor() == m_crKey; }
+    // Switches to the current tool's cursor for another display scale.
+    void ShowToolCursorFor(UINT dpi);
 
     CanvasHost& m_host;
     const COLORREF m_crKey = KeyColor;
@@ -54,7 +59,7 @@ private:
     int m_nPenWidth = 10;
     ToolKind m_nTool = ToolRelease;
     HCURSOR m_hToolCursor = nullptr;
-    HCURSOR m_hCursors[ToolFilledEllipse + 1] = {};
+    ToolCursors m_cursors;
     CCriticalSection m_lock;
     std::unique_ptr<Shape> m_pStroke;
     CBitmap m_bmpCommitted;
