@@ -92,11 +92,9 @@ BOOL ToolbarDialog::OnInitDialog()
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-    const UINT dpi = GetWindowDpi(m_hWnd);
-    m_layout.Apply(dpi);
-    m_pickers = PickerLayoutAt(dpi);
     for (const ButtonSetup& setup : s_buttons)
-        SetupButton(this->*setup.button, setup.bitmapId, setup.tooltip);
+        SetupButton(this->*setup.button, setup.tooltip);
+    LayOut(GetWindowDpi(m_hWnd));
 
     // The canvas starts with the Release tool: show it, without selecting.
     SetCurrentToolButton(&m_btnRelease);
@@ -111,11 +109,11 @@ BOOL ToolbarDialog::OnInitDialog()
     return TRUE;
 }
 
-void ToolbarDialog::SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR tooltip)
+// The face and the picture come with the layout, which sizes the button.
+void ToolbarDialog::SetupButton(ShadeButton& button, LPCSTR tooltip)
 {
     button.SetCheck(false, true);
     button.SetFlat(true, true);
-    ScaleButton(button, bitmapId, m_pickers.dpi);
     button.SetTooltipBalloon();
     button.SetTooltipText(tooltip, true);
 }
@@ -131,10 +129,6 @@ void ToolbarDialog::ScaleButton(ShadeButton& button, UINT bitmapId, UINT dpi)
     if (!picture.LoadBitmap(bitmapId))
         return;
     const int size = ScaleToDpi(kPictureSize, dpi);
-    if (size == kPictureSize) {
-        button.SetBitmap(static_cast<HBITMAP>(picture.Detach()), kPictureTransparent);
-        return;
-    }
     CBitmap scaled = ScaleBitmapKeepingEdges(picture, size, size);
     button.SetBitmap(static_cast<HBITMAP>(scaled.Detach()), kPictureTransparent);
 }

@@ -56,7 +56,7 @@ private:
     struct ButtonSetup;
     static const ButtonSetup s_buttons[];
 
-    void SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR tooltip);
+    void SetupButton(ShadeButton& button, LPCSTR tooltip);
     // Lays the controls, the buttons' faces and pictures, and the pickers
     // out at `dpi`.
     void LayOut(UINT dpi);
