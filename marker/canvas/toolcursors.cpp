@@ -19,8 +19,6 @@ constexpr UINT kToolCursors[] = {0,
 // The size the cursors are drawn at.
 constexpr int kCursorSize = 32;
 
-bool IsDrawingTool(ToolKind tool) { return tool >= ToolEraser && tool <= ToolFilledEllipse; }
-
 // The resource at its drawn size, not at the system's cursor size (which
 // may already be scaled, by stretching).
 HCURSOR LoadDrawnCursor(UINT id)
