@@ -5,7 +5,7 @@
 
 namespace {
 const char kApplicationName[] = "Kelvo Screen marker";
-// How far from the desktop's top-right corner the toolbar opens.
+// How far from the primary monitor's top-right corner the toolbar opens.
 constexpr int kPlacementFromRight = 80;
 constexpr int kPlacementFromTop = 40;
 }  // namespace
@@ -81,14 +81,19 @@ BOOL ToolbarDialog::OnInitDialog()
     for (RECT* area : {&m_rcPreview, &m_rcKeySwatch, &m_rcPalette, &m_rcWidths})
         ::OffsetRect(area, 6, 28);
 
-    RECT toolbar, desktop;
-    GetWindowRect(&toolbar);
-    ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    SetWindowPos(HWND_TOPMOST, desktop.right - (toolbar.right - toolbar.left) - kPlacementFromRight,
-                 desktop.top + kPlacementFromTop, 0, 0, SWP_NOSIZE);
+    MoveToStartPosition();
 
     ::SetWindowTextA(m_hWnd, kApplicationName);
     return TRUE;
+}
+
+void ToolbarDialog::MoveToStartPosition()
+{
+    RECT toolbar;
+    GetWindowRect(&toolbar);
+    const RECT primary = m_commands.GetPrimaryMonitorRect();
+    SetWindowPos(HWND_TOPMOST, primary.right - (toolbar.right - toolbar.left) - kPlacementFromRight,
+                 primary.top + kPlacementFromTop, 0, 0, SWP_NOSIZE);
 }
 
 void ToolbarDialog::SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR tooltip)

@@ -19,6 +19,8 @@ public:
     void OnRelease();
     void PickColor(COLORREF color);
     void PickWidth(int width);
+    // Near the primary monitor's top-right corner, where the toolbar opens.
+    void MoveToStartPosition();
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
