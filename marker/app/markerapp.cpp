@@ -46,21 +46,60 @@ BOOL MarkerApp::InitInstance()
 
 void MarkerApp::CreateWindows()
 {
-    RECT desktop;
-    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    const RECT desktop = GetMonitorLayout().VirtualScreen();
     const int width = desktop.right - desktop.left;
     const int height = desktop.bottom - desktop.top;
 
     m_dlgCanvas.Create(IDD_OVERLAY_CANVAS);
     MakeInertPopup(m_dlgCanvas);
-    // One pixel wider and taller than the desktop.
-    m_dlgCanvas.SetWindowPos(HWND_TOPMOST, 0, 0, width + 1, height + 1,
+    // Over every monitor, one pixel wider and taller than they reach.
+    m_dlgCanvas.SetWindowPos(HWND_TOPMOST, desktop.left, desktop.top, width + 1, height + 1,
                              SWP_SHOWWINDOW | SWP_NOACTIVATE);
 
     m_wndCursor.Create(IDD_CURSOR_WINDOW);
     MakeInertPopup(m_wndCursor);
-    m_wndCursor.SetWindowPos(m_dlgCanvas, -3, -3, 3, 3, SWP_HIDEWINDOW);
+    const POINT parked = CursorWindowParking();
+    m_wndCursor.SetWindowPos(m_dlgCanvas, parked.x, parked.y, 3, 3, SWP_HIDEWINDOW);
 }
+
+POINT MarkerApp::CursorWindowParking() const
+{
+    RECT canvas;
+    m_dlgCanvas.GetWindowRect(&canvas);
+    return POINT{canvas.left - 3, canvas.top - 3};
+}
+
+MonitorLayout MarkerApp::GetMonitorLayout() const
+{
+    struct Found {
+        const StartupCalls& calls;
+        std::vector<RECT> monitors;
+    } found{m_calls, {}};
+    m_calls.enumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            Found& found = *reinterpret_cast<Found*>(data);
+            MONITORINFO info{};
+            info.cbSize = sizeof(info);
+            if (found.calls.getMonitorInfo(monitor, &info)) {
+                if (info.dwFlags & MONITORINFOF_PRIMARY)
+                    found.monitors.insert(found.monitors.begin(), info.rcMonitor);
+                else
+                    found.monitors.push_back(info.rcMonitor);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return MonitorLayout(std::move(found.monitors));
+}
+
+void MarkerApp::KeepToolbarOnAMonitor(const MonitorLayout& layout)
+{
+    if (m_dlgToolbar.GetSafeHwnd() && !layout.HoldsCentreOf(GetToolbarRect()))
+        m_dlgToolbar.MoveToStartPosition();
+}
+
+RECT MarkerApp::GetPrimaryMonitorRect() const { return GetMonitorLayout().Primary(); }
 
 int MarkerApp::ExitInstance()
 {
@@ -87,7 +126,8 @@ void MarkerApp::RaiseToolbar()
 
 void MarkerApp::ShowCursorWindow(HCURSOR cursor)
 {
-    m_wndCursor.SetWindowPos(m_dlgCanvas, -3, -3, 3, 3,
+    const POINT parked = CursorWindowParking();
+    m_wndCursor.SetWindowPos(m_dlgCanvas, parked.x, parked.y, 3, 3,
                              cursor ? SWP_SHOWWINDOW | SWP_NOACTIVATE : SWP_HIDEWINDOW);
     m_wndCursor.m_hCursor = cursor;
 }

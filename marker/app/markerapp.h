@@ -34,17 +34,23 @@ public:
     void RaiseToolbar() override;
     void ShowCursorWindow(HCURSOR cursor) override;
     void PlaceCursorWindow(POINT pt, HWND canvas) override;
+    MonitorLayout GetMonitorLayout() const override;
+    void KeepToolbarOnAMonitor(const MonitorLayout& layout) override;
 
     // ToolbarCommands: on to the canvas.
     void SelectTool(ToolKind tool) override;
     void ClearAll() override;
     void SetPen(COLORREF color, int width) override;
+    RECT GetPrimaryMonitorRect() const override;
 
     ToolbarDialog m_dlgToolbar;
     CursorWindow m_wndCursor;
     OverlayCanvas m_dlgCanvas;
 
 private:
+    // Just off the top-left corner of the canvas, which covers every monitor.
+    POINT CursorWindowParking() const;
+
     StartupCalls m_calls;
 };
 

@@ -1,8 +1,11 @@
 // What the canvas needs of the program around it: the toolbar's place (the
 // router leaves its rectangle alone), the Release command, raising the
-// toolbar above the canvas, and the cursor window that carries the tool's
-// cursor where the canvas is transparent. The application implements it.
+// toolbar above the canvas, the cursor window that carries the tool's
+// cursor where the canvas is transparent, and the monitors. The application
+// implements it.
 #pragma once
+
+#include "canvas/monitorlayout.h"
 
 #include <windows.h>
 
@@ -20,6 +23,11 @@ public:
     virtual void ShowCursorWindow(HCURSOR cursor) = 0;
     // Centres the cursor window on `pt`, shown, directly behind `canvas`.
     virtual void PlaceCursorWindow(POINT pt, HWND canvas) = 0;
+    // The monitors as they are now.
+    virtual MonitorLayout GetMonitorLayout() const = 0;
+    // After the monitors changed: brings the toolbar back to where it
+    // opens when its monitor is gone.
+    virtual void KeepToolbarOnAMonitor(const MonitorLayout& layout) = 0;
 
 protected:
     ~CanvasHost() = default;

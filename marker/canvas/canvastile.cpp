@@ -84,6 +84,12 @@ void CanvasTile::Clear()
     m_rgnStroke.DeleteObject();
 }
 
+void CanvasTile::SetDrawn(HRGN drawn)
+{
+    m_rgnDrawn.CreateRectRgnIndirect(m_rcArea);
+    m_rgnDrawn.CombineRgn(m_rgnDrawn, drawn, RGN_AND);
+}
+
 void CanvasTile::ApplyShape(bool erasing)
 {
     CRgn shape = EmptyRegion();

@@ -43,6 +43,8 @@ public:
     void DropStroke();
     // Forgets the drawing and the stroke.
     void Clear();
+    // The drawing within this tile becomes `drawn` ∩ the tile.
+    void SetDrawn(HRGN drawn);
 
     // Gives the window its shape: the drawn region with the stroke added,
     // or cut out when `erasing`.

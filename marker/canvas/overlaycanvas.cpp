@@ -15,12 +15,24 @@ RECT Union(const RECT& a, const RECT& b)
     return both;
 }
 
-RECT VirtualScreen()
+// A bitmap of the screen's kind covering `area`, holding `source`'s
+// pixels where `source` (addressed in screen coordinates, like the result)
+// covers them and the key colour elsewhere.
+CBitmap MoveImage(CDC& source, const RECT& from, const RECT& area, COLORREF key)
 {
-    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return RECT{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    CClientDC screen(nullptr);
+    CBitmap image;
+    image.CreateCompatibleBitmap(&screen, area.right - area.left, area.bottom - area.top);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    dc.SelectObject(&image);
+    dc.SetViewportOrg(-area.left, -area.top);
+    dc.FillSolidRect(area, key);
+    RECT both;
+    if (::IntersectRect(&both, &from, &area))
+        dc.BitBlt(both.left, both.top, both.right - both.left, both.bottom - both.top,
+                  &source, both.left, both.top, SRCCOPY);
+    return image;
 }
 }  // namespace
 
@@ -28,6 +40,7 @@ BEGIN_MESSAGE_MAP(OverlayCanvas, CDialog)
     ON_WM_SETCURSOR()
     ON_WM_ERASEBKGND()
     ON_MESSAGE(kInputPendingMessage, OnInputPending)
+    ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
 END_MESSAGE_MAP()
 
 OverlayCanvas::OverlayCanvas(CanvasHost& host) : CDialog(IDD_OVERLAY_CANVAS), m_host(host) {}
@@ -47,34 +60,77 @@ BOOL OverlayCanvas::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    m_rcDesktop = VirtualScreen();
     {
         CClientDC screen(nullptr);
-        const int width = m_rcDesktop.right - m_rcDesktop.left;
-        const int height = m_rcDesktop.bottom - m_rcDesktop.top;
         m_dcCommitted.CreateCompatibleDC(&screen);
         m_dcScratch.CreateCompatibleDC(&screen);
-        m_bmpCommitted.CreateCompatibleBitmap(&screen, width, height);
-        m_bmpScratch.CreateCompatibleBitmap(&screen, width, height);
-        m_dcCommitted.SelectObject(&m_bmpCommitted);
-        m_dcScratch.SelectObject(&m_bmpScratch);
     }
-    // Both images are addressed in screen coordinates.
-    m_dcCommitted.SetViewportOrg(-m_rcDesktop.left, -m_rcDesktop.top);
-    m_dcScratch.SetViewportOrg(-m_rcDesktop.left, -m_rcDesktop.top);
-
     SetWindowRgn(::CreateRectRgn(0, 0, 0, 0), TRUE);
     // Always on top before the tiles exist: the tiles it owns then stay
     // above it, and it stays in the always-on-top band when it is raised.
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    m_grid = TileGrid(m_rcDesktop);
+    CoverDesktop(m_host.GetMonitorLayout());
+    ClearAll();
+    return TRUE;
+}
+
+// Monitors came, went or changed their resolution. A stroke in progress is
+// dropped; the finished ones stay where a monitor still shows them.
+LRESULT OverlayCanvas::OnDisplayChange(WPARAM, LPARAM)
+{
+    ProcessInput();
+    EndStroke(POINT{}, false);
+    const MonitorLayout layout = m_host.GetMonitorLayout();
+    CoverDesktop(layout);
+    m_host.KeepToolbarOnAMonitor(layout);
+    m_host.RaiseToolbar();
+    return 0;
+}
+
+void OverlayCanvas::CoverDesktop(const MonitorLayout& layout)
+{
+    CSingleLock lock(m_lock);
+    const RECT desktop = layout.VirtualScreen();
+    CRgn kept = layout.Region();
+    kept.CombineRgn(kept, CopyDrawnRegion(), RGN_AND);
+
+    // The committed image keeps the key colour wherever nothing is drawn;
+    // the screen image equals it, as no stroke is in progress.
+    CBitmap committed = MoveImage(m_dcCommitted, m_rcDesktop, desktop, m_crKey);
+    CRgn undrawn;
+    undrawn.CreateRectRgnIndirect(desktop);
+    undrawn.CombineRgn(undrawn, kept, RGN_DIFF);
+    m_dcCommitted.SelectObject(&committed);
+    m_bmpCommitted = std::move(committed);
+    m_dcCommitted.SetViewportOrg(-desktop.left, -desktop.top);
+    CBrush key(m_crKey);
+    m_dcCommitted.FillRgn(&undrawn, &key);
+    CBitmap scratch = MoveImage(m_dcCommitted, desktop, desktop, m_crKey);
+    m_dcScratch.SelectObject(&scratch);
+    m_bmpScratch = std::move(scratch);
+    m_dcScratch.SetViewportOrg(-desktop.left, -desktop.top);
+    m_rcDesktop = desktop;
+
+    m_tiles.clear();
+    m_grid = TileGrid(desktop);
     const TileSource source{m_dcScratch, m_hToolCursor, m_lock};
     for (int index = 0; index < m_grid.Count(); ++index) {
         m_tiles.push_back(std::make_unique<CanvasTile>(source, m_grid.TileRect(index)));
+        m_tiles.back()->SetDrawn(kept);
         m_tiles.back()->CreateOwnedBy(*this);
+        m_tiles.back()->ApplyShape(false);
     }
-    ClearAll();
-    return TRUE;
+    SetWindowPos(nullptr, desktop.left, desktop.top, desktop.right - desktop.left + 1,
+                 desktop.bottom - desktop.top + 1, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CRgn OverlayCanvas::CopyDrawnRegion() const
+{
+    CRgn drawn;
+    drawn.CreateRectRgn(0, 0, 0, 0);
+    for (const auto& tile : m_tiles)
+        drawn.CombineRgn(drawn, tile->Drawn(), RGN_OR);
+    return drawn;
 }
 
 void OverlayCanvas::ClearAll()

@@ -61,6 +61,7 @@ protected:
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnInputPending(WPARAM, LPARAM);
+    LRESULT OnDisplayChange(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -73,6 +74,10 @@ private:
     bool IsErasing() const { return m_pStroke->GetColor() == m_crKey; }
     // Switches to the current tool's cursor for another display scale.
     void ShowToolCursorFor(UINT dpi);
+    // Covers the virtual screen of `layout`: images, tiles and window,
+    // keeping what is drawn where a monitor still shows it.
+    void CoverDesktop(const MonitorLayout& layout);
+    CRgn CopyDrawnRegion() const;
     void Record(StrokeEvent::Kind kind, POINT pt);
     void ScheduleUpdate();
     // Applies the recorded events, then brings the tiles up to date.

@@ -4,7 +4,7 @@
 
 void MarkerFixture::SetUp()
 {
-    m_app = std::make_unique<MarkerApp>();
+    m_app = std::make_unique<MarkerApp>(Calls());
     m_app->m_pMainWnd = &m_app->m_dlgToolbar;
     m_app->CreateWindows();
     m_app->m_dlgToolbar.Create(IDD_TOOLBAR);

@@ -15,6 +15,8 @@ class MarkerFixture : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The platform calls the application is made with.
+    virtual StartupCalls Calls() { return SystemStartupCalls(); }
 
     OverlayCanvas& Canvas() { return m_app->m_dlgCanvas; }
     ToolbarDialog& Toolbar() { return m_app->m_dlgToolbar; }

@@ -1,5 +1,6 @@
-// What the toolbar sends on: the choice of tool, Clear and the pen. The
-// application passes them to the canvas.
+// What the toolbar sends on: the choice of tool, Clear and the pen, which
+// the application passes to the canvas; and what it asks: the primary
+// monitor, where it opens.
 #pragma once
 
 #include "shapes/toolkind.h"
@@ -11,6 +12,7 @@ public:
     virtual void SelectTool(ToolKind tool) = 0;
     virtual void ClearAll() = 0;
     virtual void SetPen(COLORREF color, int width) = 0;
+    virtual RECT GetPrimaryMonitorRect() const = 0;
 
 protected:
     ~ToolbarCommands() = default;

@@ -6,7 +6,7 @@
 
 namespace {
 const char kApplicationName[] = "Kelvo Screen marker";
-// How far from the desktop's top-right corner the toolbar opens.
+// How far from the primary monitor's top-right corner the toolbar opens.
 constexpr int kPlacementFromRight = 80;
 constexpr int kPlacementFromTop = 40;
 // The buttons' pictures are drawn 16 pixels square for 96 DPI.
@@ -99,14 +99,19 @@ BOOL ToolbarDialog::OnInitDialog()
     // The canvas starts with the Release tool: show it, without selecting.
     SetCurrentToolButton(&m_btnRelease);
 
-    RECT toolbar, desktop;
-    GetWindowRect(&toolbar);
-    ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    SetWindowPos(HWND_TOPMOST, desktop.right - (toolbar.right - toolbar.left) - kPlacementFromRight,
-                 desktop.top + kPlacementFromTop, 0, 0, SWP_NOSIZE);
+    MoveToStartPosition();
 
     ::SetWindowTextA(m_hWnd, kApplicationName);
     return TRUE;
+}
+
+void ToolbarDialog::MoveToStartPosition()
+{
+    RECT toolbar;
+    GetWindowRect(&toolbar);
+    const RECT primary = m_commands.GetPrimaryMonitorRect();
+    SetWindowPos(HWND_TOPMOST, primary.right - (toolbar.right - toolbar.left) - kPlacementFromRight,
+                 primary.top + kPlacementFromTop, 0, 0, SWP_NOSIZE);
 }
 
 // The face and the picture come with the layout, which sizes the button.

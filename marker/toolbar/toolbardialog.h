@@ -21,6 +21,8 @@ public:
     void OnRelease();
     void PickColor(COLORREF color);
     void PickWidth(int width);
+    // Near the primary monitor's top-right corner, where the toolbar opens.
+    void MoveToStartPosition();
 
     // Where the pickers are painted now.
     const PickerLayout& GetPickerLayout() const { return m_pickers; }

@@ -22,6 +22,7 @@ public:
         m_crPen = color;
         m_nWidth = width;
     }
+    RECT GetPrimaryMonitorRect() const override { return {0, 0, 1280, 800}; }
 
     ToolKind m_nTool = ToolRelease;
     COLORREF m_crPen = 0x00123456;
