@@ -1,6 +1,7 @@
 #include "app/markerapp.h"
 
 #include "app/mousehook.h"
+#include "canvas/inertpopup.h"
 #include "res/resource.h"
 
 namespace {
@@ -9,17 +10,12 @@ const char kOldWindowsMessage[] =
     "The Pentrel works on Windows NT 4.0 or newer.\n Your Windows is older and the application "
     "needs to close.";
 const char kHookFailedMessage[] = "Error while install the mouse hook...";
-
-// Borderless, disabled (the mouse goes to the hook, not to the window) and
-// without a taskbar button.
-void MakeInertPopup(CWnd& wnd)
-{
-    wnd.ModifyStyle(WS_CAPTION | WS_THICKFRAME, WS_DISABLED, SWP_FRAMECHANGED);
-    wnd.ModifyStyleEx(WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME, WS_EX_TOOLWINDOW, SWP_FRAMECHANGED);
-}
 }  // namespace
 
-MarkerApp::MarkerApp(const StartupCalls& calls) : CWinApp(kAppName), m_calls(calls) {}
+MarkerApp::MarkerApp(const StartupCalls& calls)
+    : CWinApp(kAppName), m_dlgToolbar(*this), m_dlgCanvas(*this), m_calls(calls)
+{
+}
 
 MarkerApp& GetMarkerApp() { return *static_cast<MarkerApp*>(AfxGetApp()); }
 
@@ -50,21 +46,60 @@ BOOL MarkerApp::InitInstance()
 
 void MarkerApp::CreateWindows()
 {
-    RECT desktop;
-    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    const RECT desktop = GetMonitorLayout().VirtualScreen();
     const int width = desktop.right - desktop.left;
     const int height = desktop.bottom - desktop.top;
 
     m_dlgCanvas.Create(IDD_OVERLAY_CANVAS);
     MakeInertPopup(m_dlgCanvas);
-    // One pixel wider and taller than the desktop.
-    m_dlgCanvas.SetWindowPos(HWND_TOPMOST, 0, 0, width + 1, height + 1,
+    // Over every monitor, one pixel wider and taller than they reach.
+    m_dlgCanvas.SetWindowPos(HWND_TOPMOST, desktop.left, desktop.top, width + 1, height + 1,
                              SWP_SHOWWINDOW | SWP_NOACTIVATE);
 
     m_wndCursor.Create(IDD_CURSOR_WINDOW);
     MakeInertPopup(m_wndCursor);
-    m_wndCursor.SetWindowPos(m_dlgCanvas, -3, -3, 3, 3, SWP_HIDEWINDOW);
+    const POINT parked = CursorWindowParking();
+    m_wndCursor.SetWindowPos(m_dlgCanvas, parked.x, parked.y, 3, 3, SWP_HIDEWINDOW);
 }
+
+POINT MarkerApp::CursorWindowParking() const
+{
+    RECT canvas;
+    m_dlgCanvas.GetWindowRect(&canvas);
+    return POINT{canvas.left - 3, canvas.top - 3};
+}
+
+MonitorLayout MarkerApp::GetMonitorLayout() const
+{
+    struct Found {
+        const StartupCalls& calls;
+        std::vector<RECT> monitors;
+    } found{m_calls, {}};
+    m_calls.enumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            Found& found = *reinterpret_cast<Found*>(data);
+            MONITORINFO info{};
+            info.cbSize = sizeof(info);
+            if (found.calls.getMonitorInfo(monitor, &info)) {
+                if (info.dwFlags & MONITORINFOF_PRIMARY)
+                    found.monitors.insert(found.monitors.begin(), info.rcMonitor);
+                else
+                    found.monitors.push_back(info.rcMonitor);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return MonitorLayout(std::move(found.monitors));
+}
+
+void MarkerApp::KeepToolbarOnAMonitor(const MonitorLayout& layout)
+{
+    if (m_dlgToolbar.GetSafeHwnd() && !layout.HoldsCentreOf(GetToolbarRect()))
+        m_dlgToolbar.MoveToStartPosition();
+}
+
+RECT MarkerApp::GetPrimaryMonitorRect() const { return GetMonitorLayout().Primary(); }
 
 int MarkerApp::ExitInstance()
 {
@@ -75,9 +110,34 @@ int MarkerApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
+RECT MarkerApp::GetToolbarRect() const
+{
+    RECT toolbar;
+    m_dlgToolbar.GetWindowRect(&toolbar);
+    return toolbar;
+}
+
+void MarkerApp::RequestRelease() { m_dlgToolbar.OnRelease(); }
+
+void MarkerApp::RaiseToolbar()
+{
+    m_dlgToolbar.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 void MarkerApp::ShowCursorWindow(HCURSOR cursor)
 {
-    m_wndCursor.SetWindowPos(m_dlgCanvas, -3, -3, 3, 3,
+    const POINT parked = CursorWindowParking();
+    m_wndCursor.SetWindowPos(m_dlgCanvas, parked.x, parked.y, 3, 3,
                              cursor ? SWP_SHOWWINDOW | SWP_NOACTIVATE : SWP_HIDEWINDOW);
     m_wndCursor.m_hCursor = cursor;
 }
+
+void MarkerApp::PlaceCursorWindow(POINT pt, HWND canvas)
+{
+    m_wndCursor.SetWindowPos(canvas, pt.x - 1, pt.y - 1, 0, 0,
+                             SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void MarkerApp::SelectTool(ToolKind tool) { m_dlgCanvas.SelectTool(tool); }
+void MarkerApp::ClearAll() { m_dlgCanvas.ClearAll(); }
+void MarkerApp::SetPen(COLORREF color, int width) { m_dlgCanvas.SetPen(color, width); }

@@ -1,34 +1,55 @@
 #include "canvas/overlaycanvas.h"
 
-#include "app/markerapp.h"
+#include "canvas/mouserouting.h"
+#include "framework/displayscale.h"
 #include "res/resource.h"
 
 namespace {
-// The cursor resource of each drawing tool, indexed by ToolKind.
-constexpr UINT kToolCursors[] = {0,
-                                 IDCUR_ERASER,
-                                 IDCUR_HIGHLIGHTER,
-                                 IDCUR_LINE,
-                                 IDCUR_RECTANGLE,
-                                 IDCUR_FILLED_RECTANGLE,
-                                 IDCUR_ELLIPSE,
-                                 IDCUR_FILLED_ELLIPSE};
+// Posted to the canvas when recorded events or a changed stroke wait.
+constexpr UINT kInputPendingMessage = WM_APP + 1;
 
-bool IsDrawingTool(ToolKind tool) { return tool >= ToolEraser && tool <= ToolFilledEllipse; }
+RECT Union(const RECT& a, const RECT& b)
+{
+    RECT both;
+    ::UnionRect(&both, &a, &b);
+    return both;
+}
+
+// A bitmap of the screen's kind covering `area`, holding `source`'s
+// pixels where `source` (addressed in screen coordinates, like the result)
+// covers them and the key colour elsewhere.
+CBitmap MoveImage(CDC& source, const RECT& from, const RECT& area, COLORREF key)
+{
+    CClientDC screen(nullptr);
+    CBitmap image;
+    image.CreateCompatibleBitmap(&screen, area.right - area.left, area.bottom - area.top);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    dc.SelectObject(&image);
+    dc.SetViewportOrg(-area.left, -area.top);
+    dc.FillSolidRect(area, key);
+    RECT both;
+    if (::IntersectRect(&both, &from, &area))
+        dc.BitBlt(both.left, both.top, both.right - both.left, both.bottom - both.top,
+                  &source, both.left, both.top, SRCCOPY);
+    return image;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(OverlayCanvas, CDialog)
-    ON_WM_PAINT()
     ON_WM_SETCURSOR()
     ON_WM_ERASEBKGND()
+    ON_MESSAGE(kInputPendingMessage, OnInputPending)
+    ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
 END_MESSAGE_MAP()
 
-OverlayCanvas::OverlayCanvas() : CDialog(IDD_OVERLAY_CANVAS) {}
+OverlayCanvas::OverlayCanvas(CanvasHost& host) : CDialog(IDD_OVERLAY_CANVAS), m_host(host) {}
 
-// The contexts go before their bitmaps, then the stroke and the lock (the
-// members' own order of destruction); the dialog base destroys the window.
+// The tiles go first (they paint from the images), then the contexts
+// before their bitmaps; the dialog base destroys the window.
 OverlayCanvas::~OverlayCanvas()
 {
+    m_tiles.clear();
     m_dcCommitted.DeleteDC();
     m_bmpCommitted.DeleteObject();
     m_dcScratch.DeleteDC();
@@ -38,54 +59,112 @@ OverlayCanvas::~OverlayCanvas()
 BOOL OverlayCanvas::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    for (int tool = ToolEraser; tool <= ToolFilledEllipse; ++tool)
-        m_hCursors[tool] = ::LoadCursorA(instance, MAKEINTRESOURCEA(kToolCursors[tool]));
 
     {
         CClientDC screen(nullptr);
-        const int width = screen.GetDeviceCaps(HORZRES);
-        const int height = screen.GetDeviceCaps(VERTRES);
         m_dcCommitted.CreateCompatibleDC(&screen);
         m_dcScratch.CreateCompatibleDC(&screen);
-        m_bmpCommitted.CreateCompatibleBitmap(&screen, width, height);
-        m_bmpScratch.CreateCompatibleBitmap(&screen, width, height);
-        m_dcCommitted.SelectObject(&m_bmpCommitted);
-        m_dcScratch.SelectObject(&m_bmpScratch);
     }
-
     SetWindowRgn(::CreateRectRgn(0, 0, 0, 0), TRUE);
+    // Always on top before the tiles exist: the tiles it owns then stay
+    // above it, and it stays in the always-on-top band when it is raised.
+    SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CoverDesktop(m_host.GetMonitorLayout());
     ClearAll();
     return TRUE;
 }
 
+// Monitors came, went or changed their resolution. A stroke in progress is
+// dropped; the finished ones stay where a monitor still shows them.
+LRESULT OverlayCanvas::OnDisplayChange(WPARAM, LPARAM)
+{
+    ProcessInput();
+    EndStroke(POINT{}, false);
+    const MonitorLayout layout = m_host.GetMonitorLayout();
+    CoverDesktop(layout);
+    m_host.KeepToolbarOnAMonitor(layout);
+    m_host.RaiseToolbar();
+    return 0;
+}
+
+void OverlayCanvas::CoverDesktop(const MonitorLayout& layout)
+{
+    CSingleLock lock(m_lock);
+    const RECT desktop = layout.VirtualScreen();
+    CRgn kept = layout.Region();
+    kept.CombineRgn(kept, CopyDrawnRegion(), RGN_AND);
+
+    // The committed image keeps the key colour wherever nothing is drawn;
+    // the screen image equals it, as no stroke is in progress.
+    CBitmap committed = MoveImage(m_dcCommitted, m_rcDesktop, desktop, m_crKey);
+    CRgn undrawn;
+    undrawn.CreateRectRgnIndirect(desktop);
+    undrawn.CombineRgn(undrawn, kept, RGN_DIFF);
+    m_dcCommitted.SelectObject(&committed);
+    m_bmpCommitted = std::move(committed);
+    m_dcCommitted.SetViewportOrg(-desktop.left, -desktop.top);
+    CBrush key(m_crKey);
+    m_dcCommitted.FillRgn(&undrawn, &key);
+    CBitmap scratch = MoveImage(m_dcCommitted, desktop, desktop, m_crKey);
+    m_dcScratch.SelectObject(&scratch);
+    m_bmpScratch = std::move(scratch);
+    m_dcScratch.SetViewportOrg(-desktop.left, -desktop.top);
+    m_rcDesktop = desktop;
+
+    m_tiles.clear();
+    m_grid = TileGrid(desktop);
+    const TileSource source{m_dcScratch, m_hToolCursor, m_lock};
+    for (int index = 0; index < m_grid.Count(); ++index) {
+        m_tiles.push_back(std::make_unique<CanvasTile>(source, m_grid.TileRect(index)));
+        m_tiles.back()->SetDrawn(kept);
+        m_tiles.back()->CreateOwnedBy(*this);
+        m_tiles.back()->ApplyShape(false);
+    }
+    SetWindowPos(nullptr, desktop.left, desktop.top, desktop.right - desktop.left + 1,
+                 desktop.bottom - desktop.top + 1, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CRgn OverlayCanvas::CopyDrawnRegion() const
+{
+    CRgn drawn;
+    drawn.CreateRectRgn(0, 0, 0, 0);
+    for (const auto& tile : m_tiles)
+        drawn.CombineRgn(drawn, tile->Drawn(), RGN_OR);
+    return drawn;
+}
+
 void OverlayCanvas::ClearAll()
 {
-    const int width = m_dcScratch.GetDeviceCaps(HORZRES);
-    const int height = m_dcScratch.GetDeviceCaps(VERTRES);
+    ProcessInput();
     {
         CSingleLock lock(m_lock);
-        m_dcCommitted.FillSolidRect(RECT{0, 0, width, height}, m_crKey);
-        m_dcScratch.FillSolidRect(RECT{0, 0, width, height}, m_crKey);
+        m_dcCommitted.FillSolidRect(m_rcDesktop, m_crKey);
+        m_dcScratch.FillSolidRect(m_rcDesktop, m_crKey);
         m_pStroke.reset();
-        m_hrgnDrawn.CreateRectRgn(0, 0, 0, 0);
-        m_bRegionDirty = true;
+        m_bStrokeOpen = false;
+        for (auto& tile : m_tiles) {
+            tile->Clear();
+            tile->ApplyShape(false);
+        }
     }
-    Invalidate(TRUE);
 }
 
 void OverlayCanvas::SelectTool(ToolKind tool)
 {
+    ProcessInput();
     m_nTool = tool;
-    m_hToolCursor = IsDrawingTool(tool) ? m_hCursors[tool] : nullptr;
-    MarkerApp& app = GetMarkerApp();
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    m_hToolCursor = m_cursors.For(tool, GetDpiAtPoint(pointer));
+    // The tiles, owned by the canvas, come up with it.
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    app.m_dlgToolbar.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    app.ShowCursorWindow(m_hToolCursor);
+    m_host.RaiseToolbar();
+    m_host.ShowCursorWindow(m_hToolCursor);
 }
 
 void OverlayCanvas::SetPen(COLORREF color, int width)
 {
+    ProcessInput();
     m_crPen = color;
     m_nPenWidth = width;
 }
@@ -100,25 +179,87 @@ BOOL OverlayCanvas::OnSetCursor(CWnd*, UINT, UINT)
 
 BOOL OverlayCanvas::OnEraseBkgnd(CDC*) { return TRUE; }
 
+void OverlayCanvas::ShowToolCursorFor(UINT dpi)
+{
+    const HCURSOR cursor = m_cursors.For(m_nTool, dpi);
+    if (cursor == m_hToolCursor)
+        return;
+    m_hToolCursor = cursor;
+    m_host.ShowCursorWindow(cursor);
+    ::SetCursor(cursor);
+}
+
+void OverlayCanvas::Record(StrokeEvent::Kind kind, POINT pt)
+{
+    m_input.push_back(StrokeEvent{kind, pt});
+    ScheduleUpdate();
+}
+
+void OverlayCanvas::ScheduleUpdate()
+{
+    if (m_bUpdatePosted)
+        return;
+    m_bUpdatePosted = PostMessage(kInputPendingMessage) != FALSE;
+}
+
+LRESULT OverlayCanvas::OnInputPending(WPARAM, LPARAM)
+{
+    m_bUpdatePosted = false;
+    ProcessInput();
+    return 0;
+}
+
+void OverlayCanvas::ProcessInput()
+{
+    // A hook call made while these are applied records into a fresh list.
+    while (!m_input.empty()) {
+        std::vector<StrokeEvent> events;
+        events.swap(m_input);
+        for (const StrokeEvent& event : events) {
+            switch (event.kind) {
+            case StrokeEvent::Kind::Begin:
+                BeginStroke(event.pt);
+                break;
+            case StrokeEvent::Kind::Drag:
+                DragStroke(event.pt);
+                break;
+            case StrokeEvent::Kind::Commit:
+                EndStroke(event.pt, true);
+                break;
+            case StrokeEvent::Kind::Discard:
+                EndStroke(event.pt, false);
+                break;
+            }
+        }
+    }
+    UpdateStroke();
+}
+
 void OverlayCanvas::BeginStroke(POINT pt)
 {
     EndStroke(pt, false);
     m_pStroke = MakeShapeForTool(m_nTool);
+    m_bStrokeOpen = m_pStroke != nullptr;
     if (!m_pStroke)
         return;
-    m_pStroke->SetColorAndWidth(m_crPen, m_nPenWidth);
+    // The pen and the cursor are sized for the monitor the stroke begins on.
+    const UINT dpi = GetDpiAtPoint(pt);
+    m_pStroke->SetColorAndWidth(m_crPen, ScaleToDpi(m_nPenWidth, dpi));
+    ShowToolCursorFor(dpi);
     m_pStroke->SetKeyColor(m_crKey);
     m_pStroke->Begin(pt.x, pt.y);
-    InvalidateStroke();
+    m_rcShown = RECT{0, 0, 0, 0};
+    m_bStrokeChanged = true;
+    ScheduleUpdate();
 }
 
 void OverlayCanvas::DragStroke(POINT pt)
 {
     if (!m_pStroke)
         return;
-    InvalidateStroke();
     m_pStroke->DragTo(pt.x, pt.y);
-    InvalidateStroke();
+    m_bStrokeChanged = true;
+    ScheduleUpdate();
 }
 
 void OverlayCanvas::EndStroke(POINT pt, bool commit)
@@ -126,66 +267,119 @@ void OverlayCanvas::EndStroke(POINT pt, bool commit)
     if (!m_pStroke)
         return;
     CSingleLock lock(m_lock);
-    InvalidateStroke();
     if (commit) {
         m_pStroke->End(pt.x, pt.y);
-        CRgn stroke = CRgn::FromHandle(m_pStroke->Paint(m_dcCommitted));
-        if (IsErasing()) {
-            // The drawn region minus the stroke.
-            stroke.CombineRgn(m_hrgnDrawn, stroke, RGN_AND);
-            m_hrgnDrawn.CombineRgn(m_hrgnDrawn, stroke, RGN_XOR);
-        } else {
-            m_hrgnDrawn.CombineRgn(m_hrgnDrawn, stroke, RGN_OR);
-        }
+        m_bStrokeChanged = true;
+        UpdateStroke();
+        CommitStroke();
+    } else {
+        DiscardStroke();
     }
-    InvalidateStroke();
     m_pStroke.reset();
-    m_bRegionDirty = true;
+    m_bStrokeOpen = false;
+    m_bStrokeChanged = false;
 }
 
-void OverlayCanvas::InvalidateStroke()
+void OverlayCanvas::UpdateStroke()
 {
-    if (!m_pStroke)
+    if (!m_pStroke || !m_bStrokeChanged)
         return;
+    m_bStrokeChanged = false;
+    CSingleLock lock(m_lock);
+    const bool erasing = IsErasing();
+    if (HRGN added = m_pStroke->TakeAddedRegion())
+        ShowAddedPart(added, erasing);
+    else
+        ShowWholeStroke(erasing);
+}
+
+// A growing stroke: only the new part is painted and shaped.
+void OverlayCanvas::ShowAddedPart(HRGN added, bool erasing)
+{
+    CRgn part = CRgn::FromHandle(added);
+    RECT box;
+    if (part.GetRgnBox(&box) == NULLREGION)
+        return;
+    if (!erasing) {
+        CBrush pen(m_pStroke->GetColor());
+        m_dcScratch.FillRgn(&part, &pen);
+    }
+    m_grid.ForEachTileIn(box, [&](int index) {
+        CanvasTile& tile = *m_tiles[index];
+        if (tile.AddToStroke(part)) {
+            tile.ApplyShape(erasing);
+            tile.InvalidateArea(box);
+        }
+    });
+}
+
+// A shape made afresh: the area it covered and covers now is redrawn, and
+// the tiles whose part of it changed are shaped anew.
+void OverlayCanvas::ShowWholeStroke(bool erasing)
+{
     RECT bounds;
     m_pStroke->GetBounds(bounds);
-    InvalidateRect(&bounds, FALSE);
-    RedrawWindow(&bounds, nullptr, RDW_INTERNALPAINT | RDW_NOERASE);
+    const RECT area = Union(m_rcShown, bounds);
+    m_rcShown = bounds;
+    CRgn stroke = CRgn::FromHandle(m_pStroke->CreateRegion());
+    if (!erasing) {
+        m_dcScratch.BitBlt(area.left, area.top, area.right - area.left, area.bottom - area.top,
+                           &m_dcCommitted, area.left, area.top, SRCCOPY);
+        CBrush pen(m_pStroke->GetColor());
+        m_dcScratch.FillRgn(&stroke, &pen);
+    }
+    m_grid.ForEachTileIn(area, [&](int index) {
+        CanvasTile& tile = *m_tiles[index];
+        if (tile.SetStroke(stroke)) {
+            tile.ApplyShape(erasing);
+            tile.InvalidateArea(area);
+        }
+    });
 }
 
-void OverlayCanvas::OnPaint()
+// The stroke's final parts go into the committed image (in the key colour
+// when erasing, which the screen image then shows too) and into the drawn
+// regions; the tiles already show that shape.
+void OverlayCanvas::CommitStroke()
 {
-    CPaintDC dc(this);
-    const RECT& update = dc.m_ps.rcPaint;
-    const int width = update.right - update.left;
-    const int height = update.bottom - update.top;
-    CSingleLock lock(m_lock);
-
-    if (!m_pStroke) {
-        if (m_bRegionDirty) {
-            CRgn shape;
-            shape.CreateRectRgn(0, 0, 0, 0);
-            shape.CopyRgn(m_hrgnDrawn);
-            SetWindowRgn(static_cast<HRGN>(shape.Detach()), TRUE);
-        }
-        dc.BitBlt(update.left, update.top, width, height, &m_dcCommitted, update.left, update.top,
-                  SRCCOPY);
-    } else {
-        m_dcScratch.BitBlt(update.left, update.top, width, height, &m_dcCommitted, update.left,
-                           update.top, SRCCOPY);
-        CRgn shape;
-        if (IsErasing()) {
-            // The drawn region minus the stroke so far; nothing is painted.
-            shape.Attach(m_pStroke->CreateRegion());
-            shape.CombineRgn(m_hrgnDrawn, shape, RGN_AND);
-            shape.CombineRgn(m_hrgnDrawn, shape, RGN_XOR);
-        } else {
-            shape.Attach(m_pStroke->Paint(m_dcScratch));
-            shape.CombineRgn(m_hrgnDrawn, shape, RGN_OR);
-        }
-        SetWindowRgn(static_cast<HRGN>(shape.Detach()), TRUE);
-        dc.BitBlt(update.left, update.top, width, height, &m_dcScratch, update.left, update.top,
-                  SRCCOPY);
+    const bool erasing = IsErasing();
+    CBrush pen(m_pStroke->GetColor());
+    for (auto& tile : m_tiles) {
+        if (!tile->HasStroke())
+            continue;
+        tile->FillStroke(m_dcCommitted, pen);
+        if (erasing)
+            tile->FillStroke(m_dcScratch, pen);
+        tile->CommitStroke(erasing);
     }
-    m_bRegionDirty = false;
+}
+
+void OverlayCanvas::DiscardStroke()
+{
+    const bool erasing = IsErasing();
+    for (auto& tile : m_tiles) {
+        if (!tile->HasStroke())
+            continue;
+        const RECT box = tile->StrokeBounds();
+        if (!erasing)
+            m_dcScratch.BitBlt(box.left, box.top, box.right - box.left, box.bottom - box.top,
+                               &m_dcCommitted, box.left, box.top, SRCCOPY);
+        tile->DropStroke();
+        tile->ApplyShape(erasing);
+        tile->InvalidateArea(box);
+    }
+}
+
+CRgn OverlayCanvas::CopyVisibleShape() const
+{
+    CRgn visible;
+    visible.CreateRectRgn(0, 0, 0, 0);
+    for (const auto& tile : m_tiles) {
+        CRgn shape;
+        shape.CreateRectRgn(0, 0, 0, 0);
+        tile->GetWindowRgn(shape);
+        shape.OffsetRgn(tile->Area().left, tile->Area().top);
+        visible.CombineRgn(visible, shape, RGN_OR);
+    }
+    return visible;
 }

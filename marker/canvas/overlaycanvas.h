@@ -1,64 +1,120 @@
-// The full-desktop canvas: a disabled, always-on-top popup whose window
-// shape is always the union of the strokes drawn, so that only the strokes
-// show and everything around them stays usable. It takes no input itself:
-// the mouse hook drives its stroke operations.
+// The full-desktop canvas. What the user sees of it is a grid of tiles
+// (CanvasTile) owned by the canvas window, each shaped by the strokes drawn
+// within its square, so that only the strokes show and everything around
+// them stays usable, and so that a change costs what the tiles under it
+// cost, however much is drawn elsewhere. The canvas window itself covers
+// the desktop with an empty shape: it orders the tiles above it and the
+// cursor window below it. Nothing here takes input: the mouse hook records
+// events through the router (OnMouseHook), and the canvas applies them from
+// its message queue, several moves at a time when they come faster than
+// they are painted.
 #pragma once
 
+#include "canvas/canvashost.h"
+#include "canvas/canvastile.h"
+#include "canvas/tilegrid.h"
+#include "canvas/toolcursors.h"
 #include "framework/afxwin.h"
 #include "framework/criticalsection.h"
 #include "shapes/shape.h"
 #include "shapes/toolkind.h"
 
 #include <memory>
+#include <vector>
 
 class OverlayCanvas : public CDialog {
 public:
-    OverlayCanvas();
+    explicit OverlayCanvas(CanvasHost& host);
     ~OverlayCanvas() override;
 
-    // Toolbar commands.
+    // Toolbar commands. Each first applies the mouse events recorded so far.
     void SelectTool(ToolKind tool);
     void ClearAll();
+    // `width` in pixels at 96 DPI; a stroke is drawn that much wider as the
+    // monitor it begins on is scaled.
     void SetPen(COLORREF color, int width);
 
-    // Stroke operations, driven by the mouse hook.
+    // Stroke operations. The shape follows at once; the tiles follow at
+    // the next turn of the message loop (or at the commit).
     void BeginStroke(POINT pt);
     void DragStroke(POINT pt);
     void EndStroke(POINT pt, bool commit);
-    void InvalidateStroke();
-    // Routes one mouse event of the desktop; false swallows it.
+    // Routes one mouse event of the desktop; false swallows it. Called by
+    // the hook: it only decides and records.
     bool OnMouseHook(UINT message, POINT pt);
 
     BOOL OnInitDialog() override;
 
     ToolKind GetTool() const { return m_nTool; }
     bool IsStroking() const { return m_pStroke != nullptr; }
-    // The image of the finished strokes over the key colour.
+    // The image of the finished strokes over the key colour, addressed in
+    // screen coordinates.
     const CDC& GetCommittedImage() const { return m_dcCommitted; }
+    // What shows of the canvas: the union of its tiles' window shapes, in
+    // screen coordinates.
+    CRgn CopyVisibleShape() const;
+    const std::vector<std::unique_ptr<CanvasTile>>& Tiles() const { return m_tiles; }
 
     static constexpr COLORREF KeyColor = 0x00CCBBAA;
 
 protected:
-    void OnPaint();
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnInputPending(WPARAM, LPARAM);
+    LRESULT OnDisplayChange(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool IsErasing() const { return m_pStroke->GetColor() == m_crKey; }
+    // A mouse event the router recorded for the canvas.
+    struct StrokeEvent {
+        enum class Kind { Begin, Drag, Commit, Discard } kind;
+        POINT pt;
+    };
 
+    bool IsErasing() const { return m_pStroke->GetColor() == m_crKey; }
+    // Switches to the current tool's cursor for another display scale.
+    void ShowToolCursorFor(UINT dpi);
+    // Covers the virtual screen of `layout`: images, tiles and window,
+    // keeping what is drawn where a monitor still shows it.
+    void CoverDesktop(const MonitorLayout& layout);
+    CRgn CopyDrawnRegion() const;
+    void Record(StrokeEvent::Kind kind, POINT pt);
+    void ScheduleUpdate();
+    // Applies the recorded events, then brings the tiles up to date.
+    void ProcessInput();
+    // Brings the tiles and the on-screen image up to date with the stroke
+    // in progress.
+    void UpdateStroke();
+    void ShowAddedPart(HRGN added, bool erasing);
+    void ShowWholeStroke(bool erasing);
+    void CommitStroke();
+    void DiscardStroke();
+
+    CanvasHost& m_host;
     const COLORREF m_crKey = KeyColor;
     COLORREF m_crPen = 0x00FF0000;
     int m_nPenWidth = 10;
     ToolKind m_nTool = ToolRelease;
     HCURSOR m_hToolCursor = nullptr;
-    HCURSOR m_hCursors[ToolFilledEllipse + 1] = {};
+    ToolCursors m_cursors;
     CCriticalSection m_lock;
     std::unique_ptr<Shape> m_pStroke;
     CBitmap m_bmpCommitted;
     CDC m_dcCommitted;
-    CRgn m_hrgnDrawn;
-    bool m_bRegionDirty = false;
+    // What the screen shows: the committed image with the stroke in
+    // progress painted over it.
     CBitmap m_bmpScratch;
     CDC m_dcScratch;
+
+    RECT m_rcDesktop{0, 0, 0, 0};
+    TileGrid m_grid;
+    std::vector<std::unique_ptr<CanvasTile>> m_tiles;
+
+    std::vector<StrokeEvent> m_input;
+    // Whether a stroke is in progress once the recorded events are applied.
+    bool m_bStrokeOpen = false;
+    bool m_bUpdatePosted = false;
+    bool m_bStrokeChanged = false;
+    // Bounds of the stroke as the tiles show it (shapes made afresh).
+    RECT m_rcShown{0, 0, 0, 0};
 };

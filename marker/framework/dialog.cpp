@@ -35,13 +35,18 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM lPa
 INT_PTR CDialog::DoModal()
 {
     HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    if (!Create(m_nIDTemplate, m_pParentWnd))
-        return -1;
+    // Running from before Create on, so that an EndDialog from OnInitDialog
+    // ends the run before the loop starts.
     m_nModalResult = -1;
     m_bModalRunning = true;
+    if (!Create(m_nIDTemplate, m_pParentWnd)) {
+        m_bModalRunning = false;
+        return -1;
+    }
     if (owner)
         ::EnableWindow(owner, FALSE);
-    ShowWindow(SW_SHOW);
+    if (m_bModalRunning)
+        ShowWindow(SW_SHOW);
 
     MSG msg;
     while (m_bModalRunning) {

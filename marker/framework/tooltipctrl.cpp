@@ -56,6 +56,13 @@ void CToolTipCtrl::UpdateTipText(LPCSTR text, CWnd* wnd, UINT_PTR toolId)
     SendMessage(TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
 }
 
+void CToolTipCtrl::SetToolRect(CWnd* wnd, UINT_PTR toolId, const RECT* rect)
+{
+    TTTOOLINFOA info = ToolInfo(wnd, toolId, nullptr);
+    info.rect = *rect;
+    SendMessage(TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&info));
+}
+
 void CToolTipCtrl::RelayEvent(MSG* msg)
 {
     SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));

@@ -17,6 +17,8 @@ public:
     // A tool for `rect` of `wnd` (client pixels), known by `toolId`.
     BOOL AddTool(CWnd* wnd, LPCSTR text, const RECT* rect, UINT_PTR toolId);
     void UpdateTipText(LPCSTR text, CWnd* wnd, UINT_PTR toolId);
+    // The tool's new area (client pixels of `wnd`).
+    void SetToolRect(CWnd* wnd, UINT_PTR toolId, const RECT* rect);
     void RelayEvent(MSG* msg);
     // The text of the tool, "" when there is none. The control hands out at
     // most 80 characters of it.

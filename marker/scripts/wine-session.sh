@@ -49,6 +49,23 @@ wine_session_start() {
     wine regedit /S "$root/marker/scripts/wine-desktop.reg" >/dev/null 2>&1 </dev/null
 }
 
+# Sets Wine's display scale (96 = 100 %) for every process started from now
+# on: Wine reads it once per process, and its desktop keeps what it read, so
+# the session's wineserver and desktop are restarted.
+wine_session_set_dpi() {
+    local dpi=$1
+    local scale="$TMPDIR/display-scale.reg"
+    printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' \
+        "$dpi" >"$scale"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+        >/dev/null 2>&1 </dev/null
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    wineserver -w >/dev/null 2>&1 </dev/null || true
+    wineserver -p >/dev/null 2>&1 </dev/null
+    # A windowed program with no streams to hold starts the desktop again.
+    wine regedit /S "$scale" >/dev/null 2>&1 </dev/null
+}
+
 wine_session_stop() {
     wineserver -k >/dev/null 2>&1 </dev/null || true
     if [ -n "${WINE_SESSION_XVFB_PID:-}" ]; then

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 RECT MakeOrderedRect(int x1, int y1, int x2, int y2)
 {
@@ -32,6 +33,18 @@ HRGN MakeLineRegion(int x1, int y1, int x2, int y2, int width)
         const POINT corners[4] = {
             {x1 - px, y1 - py}, {x1 + px, y1 + py}, {x2 + px, y2 + py}, {x2 - px, y2 - py}};
         band.CreatePolygonRgn(corners, 4, WINDING);
+    }
+
+    if (width % 2 != 0 && (px != 0 || py != 0)) {
+        // The band above is 2 * half wide, one short of an odd width (the
+        // caps are already 2 * half + 1): add its copy moved one pixel
+        // across the line, which makes it exactly `width`, centred.
+        CRgn moved;
+        moved.CreateRectRgn(0, 0, 0, 0);
+        moved.CopyRgn(band);
+        const bool flat = std::abs(dx) >= std::abs(dy);
+        ::OffsetRgn(moved, flat ? 0 : 1, flat ? 1 : 0);
+        band.CombineRgn(band, moved, RGN_OR);
     }
 
     CRgn cap;

@@ -4,7 +4,7 @@
 
 void MarkerFixture::SetUp()
 {
-    m_app = std::make_unique<MarkerApp>();
+    m_app = std::make_unique<MarkerApp>(Calls());
     m_app->m_pMainWnd = &m_app->m_dlgToolbar;
     m_app->CreateWindows();
     m_app->m_dlgToolbar.Create(IDD_TOOLBAR);
@@ -28,10 +28,7 @@ void MarkerFixture::PumpMessages()
 
 CRgn MarkerFixture::WindowShape()
 {
-    CRgn shape;
-    shape.CreateRectRgn(0, 0, 0, 0);
-    Canvas().GetWindowRgn(shape);
-    return shape;
+    return Canvas().CopyVisibleShape();
 }
 
 void MarkerFixture::Stroke(POINT from, POINT to)

@@ -15,6 +15,8 @@ class MarkerFixture : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The platform calls the application is made with.
+    virtual StartupCalls Calls() { return SystemStartupCalls(); }
 
     OverlayCanvas& Canvas() { return m_app->m_dlgCanvas; }
     ToolbarDialog& Toolbar() { return m_app->m_dlgToolbar; }
@@ -22,7 +24,8 @@ protected:
 
     // Handles every pending message, paints included.
     static void PumpMessages();
-    // A copy of the canvas's window shape.
+    // What shows of the canvas: its tiles' window shapes, in screen
+    // coordinates.
     CRgn WindowShape();
     // A drag of the current tool from `from` through `to`, committed,
     // with the paints of every step.

@@ -1,8 +1,11 @@
 #include "toolbar/pickers.h"
 
 #include "framework/dc.h"
+#include "framework/displayscale.h"
 #include "framework/gdiobjects.h"
 #include "framework/selectedobject.h"
+
+#include <algorithm>
 
 const COLORREF g_crPalette[28] = {
     0x00000000, 0x00808080, 0x00000080, 0x00008080, 0x00008000, 0x00808000, 0x00800000,
@@ -15,32 +18,74 @@ const int g_nPenWidths[5] = {2, 6, 10, 16, 20};
 
 namespace {
 
+// The 96-DPI layout, client pixels.
+constexpr RECT kPreview = {6, 28, 55, 55};
+constexpr RECT kKeySwatch = {60, 28, 74, 55};
+constexpr RECT kPalette = {76, 28, 271, 55};
+constexpr RECT kWidths = {276, 28, 425, 55};
 constexpr int kPaletteColumns = 14;
 constexpr int kCellPitch = 14;
 constexpr int kCellSize = 13;
 constexpr int kSamplePitch = 26;
 constexpr int kSampleSize = 25;
+// The preview line keeps clear of the outline by these margins.
+constexpr int kLineMarginNear = 2;
+constexpr int kLineMarginFar = 3;
+
 constexpr COLORREF kFrameGrey = 0x00646464;
 constexpr COLORREF kHatchGrey = 0x00A0A0A0;
 constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr COLORREF kBlack = 0x00000000;
 constexpr COLORREF kKeyPreviewBackground = 0x00FF6666;
 
-void PaintPreview(CDC& dc, const RECT& rc, COLORREF pen, int width) {
+RECT Scaled(const RECT& rc, UINT dpi)
+{
+    return {ScaleToDpi(rc.left, dpi), ScaleToDpi(rc.top, dpi), ScaleToDpi(rc.right, dpi),
+            ScaleToDpi(rc.bottom, dpi)};
+}
+
+// A square placed where its 96-DPI corner scales to, all of one size.
+RECT ScaledSquare(int left, int top, int side, UINT dpi)
+{
+    const int x = ScaleToDpi(left, dpi);
+    const int y = ScaleToDpi(top, dpi);
+    const int size = ScaleToDpi(side, dpi);
+    return {x, y, x + size, y + size};
+}
+
+// A frame `thickness` pixels wide just inside `rc`.
+void FrameInside(CDC& dc, const RECT& rc, int thickness, COLORREF color)
+{
+    const int cx = rc.right - rc.left;
+    const int cy = rc.bottom - rc.top;
+    dc.FillSolidRect(rc.left, rc.top, cx, thickness, color);
+    dc.FillSolidRect(rc.left, rc.bottom - thickness, cx, thickness, color);
+    dc.FillSolidRect(rc.left, rc.top, thickness, cy, color);
+    dc.FillSolidRect(rc.right - thickness, rc.top, thickness, cy, color);
+}
+
+RECT Inset(RECT rc, int by)
+{
+    ::InflateRect(&rc, -by, -by);
+    return rc;
+}
+
+void PaintPreview(CDC& dc, const PickerLayout& layout, COLORREF pen, int width)
+{
+    const RECT& rc = layout.rcPreview;
     const PreviewColors colors = PreviewColorsFor(pen);
-    dc.FillSolidRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, colors.background);
+    dc.FillSolidRect(rc, colors.background);
+    FrameInside(dc, rc, layout.nLineWidth, kFrameGrey);
+    const int lineWidth = ScaleToDpi(width, layout.dpi);
+    const int h = lineWidth / 2;
+    const int nearMargin = ScaleToDpi(kLineMarginNear, layout.dpi);
+    const int farMargin = ScaleToDpi(kLineMarginFar, layout.dpi);
+    const POINT start = {rc.left + h + nearMargin, rc.bottom - h - farMargin};
     {
-        CPen outline(PS_SOLID, 1, kFrameGrey);
-        SelectedObject selected(dc, outline);
-        ::Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
-    }
-    const int h = width / 2;
-    const POINT start = {rc.left + h + 2, rc.bottom - h - 3};
-    {
-        CPen line(PS_SOLID, width, colors.line);
+        CPen line(PS_SOLID, lineWidth, colors.line);
         SelectedObject selected(dc, line);
         ::MoveToEx(dc, start.x, start.y, nullptr);
-        ::LineTo(dc, rc.right - h - 3, rc.top + h + 2);
+        ::LineTo(dc, rc.right - h - farMargin, rc.top + h + nearMargin);
     }
     if (colors.hatched) {
         // Turns the white line into a grey cross-hatch on white.
@@ -52,78 +97,107 @@ void PaintPreview(CDC& dc, const RECT& rc, COLORREF pen, int width) {
     }
 }
 
-void PaintPalette(CDC& dc, const RECT& rc) {
-    CPen black(PS_SOLID, 1, kBlack);
-    SelectedObject selected(dc, black);
+void PaintPalette(CDC& dc, const PickerLayout& layout)
+{
     for (int index = 0; index < 28; ++index) {
-        const int x = rc.left + kCellPitch * (index % kPaletteColumns);
-        const int y = rc.top + kCellPitch * (index / kPaletteColumns);
-        dc.FillSolidRect(x, y, kCellSize, kCellSize, g_crPalette[index]);
-        ::Rectangle(dc, x, y, x + kCellSize, y + kCellSize);
+        dc.FillSolidRect(layout.rcCells[index], g_crPalette[index]);
+        FrameInside(dc, layout.rcCells[index], layout.nLineWidth, kBlack);
     }
 }
 
-void PaintKeySwatch(CDC& dc, const RECT& rc) {
+void PaintKeySwatch(CDC& dc, const PickerLayout& layout)
+{
     ::SetBkColor(dc, kWhite);
-    CPen black(PS_SOLID, 1, kBlack);
     CBrush hatch;
     hatch.CreateHatchBrush(HS_DIAGCROSS, kHatchGrey);
-    SelectedObject selectedPen(dc, black);
-    SelectedObject selectedBrush(dc, hatch);
-    ::Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
+    ::FillRect(dc, &layout.rcKeySwatch, hatch);
+    FrameInside(dc, layout.rcKeySwatch, layout.nLineWidth, kBlack);
 }
 
-void PaintWidthSamples(CDC& dc, const RECT& rc, int currentWidth) {
+void PaintWidthSamples(CDC& dc, const PickerLayout& layout, int currentWidth)
+{
     CPen black(PS_SOLID, 1, kBlack);
     CBrush dot(kBlack);
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     for (int i = 0; i < 5; ++i) {
         const int w = g_nPenWidths[i];
-        const int x0 = rc.left + kSamplePitch * i;
-        const int y0 = rc.top;
-        dc.FillSolidRect(x0, y0, kSampleSize, kSampleSize, kFrameGrey);
-        dc.FillSolidRect(x0 + 1, y0 + 1, kSampleSize - 2, kSampleSize - 2,
-                  w == currentWidth ? kWhite : face);
+        const RECT& sample = layout.rcSamples[i];
+        dc.FillSolidRect(sample, kFrameGrey);
+        dc.FillSolidRect(Inset(sample, layout.nLineWidth), w == currentWidth ? kWhite : face);
         SelectedObject selectedPen(dc, black);
         SelectedObject selectedBrush(dc, dot);
-        const int cx = x0 + 12, cy = y0 + 12, r = w / 2;
+        // A dot as wide as the pen draws, centred on the sample's centre pixel.
+        const int cx = (sample.left + sample.right - 1) / 2;
+        const int cy = (sample.top + sample.bottom - 1) / 2;
+        const int r = ScaleToDpi(w, layout.dpi) / 2;
         ::Ellipse(dc, cx - r, cy - r, cx + r + 1, cy + r + 1);
     }
 }
 
 }  // namespace
 
-PickerHit HitTestPickers(const PickerAreas& areas, POINT pt) {
+PickerLayout PickerLayoutAt(UINT dpi)
+{
+    PickerLayout layout{};
+    layout.dpi = dpi;
+    layout.rcPreview = Scaled(kPreview, dpi);
+    layout.rcKeySwatch = Scaled(kKeySwatch, dpi);
+    layout.rcPalette = Scaled(kPalette, dpi);
+    layout.rcWidths = Scaled(kWidths, dpi);
+    layout.nLineWidth = ScaleToDpi(1, dpi);
+    for (int index = 0; index < 28; ++index) {
+        const int left = kPalette.left + kCellPitch * (index % kPaletteColumns);
+        const int top = kPalette.top + kCellPitch * (index / kPaletteColumns);
+        layout.rcCells[index] = ScaledSquare(left, top, kCellSize, dpi);
+        // Up to where the next cell begins, within the grid.
+        const RECT pick = {left, top, std::min<int>(left + kCellPitch, kPalette.right),
+                           std::min<int>(top + kCellPitch, kPalette.bottom)};
+        layout.rcCellPicks[index] = Scaled(pick, dpi);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const int left = kWidths.left + kSamplePitch * i;
+        layout.rcSamples[i] = ScaledSquare(left, kWidths.top, kSampleSize, dpi);
+        layout.rcSamplePicks[i] = Scaled({left, kWidths.top, left + kSamplePitch, kWidths.bottom}, dpi);
+    }
+    return layout;
+}
+
+PickerHit HitTestPickers(const PickerLayout& layout, POINT pt)
+{
     PickerHit hit;
-    if (::PtInRect(&areas.rcPalette, pt)) {
-        const int column = (pt.x - areas.rcPalette.left) / kCellPitch;
-        const int row = (pt.y - areas.rcPalette.top) / kCellPitch;
-        hit.kind = PickerHit::Kind::Color;
-        hit.color = g_crPalette[kPaletteColumns * row + column];
-    } else if (::PtInRect(&areas.rcKeySwatch, pt)) {
+    for (int index = 0; index < 28; ++index)
+        if (::PtInRect(&layout.rcCellPicks[index], pt)) {
+            hit.kind = PickerHit::Kind::Color;
+            hit.color = g_crPalette[index];
+            return hit;
+        }
+    if (::PtInRect(&layout.rcKeySwatch, pt)) {
         hit.kind = PickerHit::Kind::Color;
         hit.color = g_crKeyColor;
-    } else if (::PtInRect(&areas.rcWidths, pt)) {
-        const int sample = (pt.x - areas.rcWidths.left) / kSamplePitch;
-        if (sample < 5) {
-            hit.kind = PickerHit::Kind::Width;
-            hit.width = g_nPenWidths[sample];
-        }
+        return hit;
     }
+    for (int i = 0; i < 5; ++i)
+        if (::PtInRect(&layout.rcSamplePicks[i], pt)) {
+            hit.kind = PickerHit::Kind::Width;
+            hit.width = g_nPenWidths[i];
+            return hit;
+        }
     return hit;
 }
 
-PreviewColors PreviewColorsFor(COLORREF pen) {
+PreviewColors PreviewColorsFor(COLORREF pen)
+{
     if (pen == g_crKeyColor) return {kKeyPreviewBackground, kWhite, true};
     const int average = (GetRValue(pen) + GetGValue(pen) + GetBValue(pen)) / 3;
     return {average > 160 ? 0x00666666u : 0x00EEEEEEu, pen, false};
 }
 
-void PaintPickers(CDC& dc, const PickerAreas& areas, COLORREF pen, int width) {
+void PaintPickers(CDC& dc, const PickerLayout& layout, COLORREF pen, int width)
+{
     SelectedObject nullPen(dc, ::GetStockObject(NULL_PEN));
     SelectedObject nullBrush(dc, ::GetStockObject(NULL_BRUSH));
-    PaintPreview(dc, areas.rcPreview, pen, width);
-    PaintPalette(dc, areas.rcPalette);
-    PaintKeySwatch(dc, areas.rcKeySwatch);
-    PaintWidthSamples(dc, areas.rcWidths, width);
+    PaintPreview(dc, layout, pen, width);
+    PaintPalette(dc, layout);
+    PaintKeySwatch(dc, layout);
+    PaintWidthSamples(dc, layout, width);
 }

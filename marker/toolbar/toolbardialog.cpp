@@ -1,14 +1,17 @@
 #include "toolbar/toolbardialog.h"
 
-#include "app/markerapp.h"
+#include "framework/displayscale.h"
+#include "framework/edgekeepingscale.h"
 #include "res/toolbar/toolbar_ids.h"
-#include "toolbar/dialogscale.h"
 
 namespace {
 const char kApplicationName[] = "Kelvo Screen marker";
-// How far from the desktop's top-right corner the toolbar opens.
+// How far from the primary monitor's top-right corner the toolbar opens.
 constexpr int kPlacementFromRight = 80;
 constexpr int kPlacementFromTop = 40;
+// The buttons' pictures are drawn 16 pixels square for 96 DPI.
+constexpr int kPictureSize = 16;
+constexpr COLORREF kPictureTransparent = 0x00FF00FF;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(ToolbarDialog, CDialog)
@@ -29,9 +32,34 @@ BEGIN_MESSAGE_MAP(ToolbarDialog, CDialog)
     ON_WM_CLOSE()
     ON_WM_SETCURSOR()
     ON_BN_CLICKED(IDC_MINIMIZE, OnMinimize)
+    ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
 END_MESSAGE_MAP()
 
-ToolbarDialog::ToolbarDialog(CWnd* parent) : CDialog(IDD_TOOLBAR, parent) {}
+// Every button with its picture and tooltip, in the order they are set up.
+struct ToolbarDialog::ButtonSetup {
+    ShadeButton ToolbarDialog::*button;
+    UINT bitmapId;
+    LPCSTR tooltip;
+};
+
+const ToolbarDialog::ButtonSetup ToolbarDialog::s_buttons[] = {
+    {&ToolbarDialog::m_btnClose, IDB_CLOSE, nullptr},
+    {&ToolbarDialog::m_btnMinimize, IDB_MINIMIZE, nullptr},
+    {&ToolbarDialog::m_btnRelease, IDB_ARROW, "Release mouse [right click]"},
+    {&ToolbarDialog::m_btnHighlighter, IDB_HIGHLIGHTER, "Freehand highliter"},
+    {&ToolbarDialog::m_btnLine, IDB_LINE, "Line"},
+    {&ToolbarDialog::m_btnFilledRectangle, IDB_FILLED_RECTANGLE, "Full rectangle"},
+    {&ToolbarDialog::m_btnRectangle, IDB_RECTANGLE, "Rectangle"},
+    {&ToolbarDialog::m_btnFilledEllipse, IDB_FILLED_ELLIPSE, "Full ellipse"},
+    {&ToolbarDialog::m_btnEllipse, IDB_ELLIPSE, "Ellipse"},
+    {&ToolbarDialog::m_btnEraser, IDB_ERASER, "Eraser"},
+    {&ToolbarDialog::m_btnClear, IDB_SCISSORS, "Clear"},
+};
+
+ToolbarDialog::ToolbarDialog(ToolbarCommands& commands, CWnd* parent)
+    : CDialog(IDD_TOOLBAR, parent), m_commands(commands)
+{
+}
 
 void ToolbarDialog::DoDataExchange(CDataExchange* dx)
 {
@@ -53,54 +81,82 @@ void ToolbarDialog::DoDataExchange(CDataExchange* dx)
 BOOL ToolbarDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // The pickers are painted at fixed pixels: give the controls the pixel
-    // places they have at 96 DPI before the buttons size their faces.
-    LayOutAtReferenceScale(m_hWnd);
+    // The pickers are painted at fixed positions of the 96-DPI pixel layout,
+    // scaled: the controls follow that layout, not the font the dialog
+    // manager sized them by. The dialog manager must not rescale them on
+    // its own either.
+    m_layout.Capture(m_hWnd);
+    KeepDialogFromRescalingItself(m_hWnd);
 
     m_hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_LUMBRA));
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-    SetupButton(m_btnClose, IDB_CLOSE, nullptr);
-    SetupButton(m_btnMinimize, IDB_MINIMIZE, nullptr);
-    SetupButton(m_btnRelease, IDB_ARROW, "Release mouse [right click]");
-    SetupButton(m_btnHighlighter, IDB_HIGHLIGHTER, "Freehand highliter");
-    SetupButton(m_btnLine, IDB_LINE, "Line");
-    SetupButton(m_btnFilledRectangle, IDB_FILLED_RECTANGLE, "Full rectangle");
-    SetupButton(m_btnRectangle, IDB_RECTANGLE, "Rectangle");
-    SetupButton(m_btnFilledEllipse, IDB_FILLED_ELLIPSE, "Full ellipse");
-    SetupButton(m_btnEllipse, IDB_ELLIPSE, "Ellipse");
-    SetupButton(m_btnEraser, IDB_ERASER, "Eraser");
-    SetupButton(m_btnClear, IDB_SCISSORS, "Clear");
+    for (const ButtonSetup& setup : s_buttons)
+        SetupButton(this->*setup.button, setup.tooltip);
+    LayOut(GetWindowDpi(m_hWnd));
 
     // The canvas starts with the Release tool: show it, without selecting.
     SetCurrentToolButton(&m_btnRelease);
 
-    for (RECT* area : {&m_rcPreview, &m_rcKeySwatch, &m_rcPalette, &m_rcWidths})
-        ::OffsetRect(area, 6, 28);
-
-    RECT toolbar, desktop;
-    GetWindowRect(&toolbar);
-    ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    SetWindowPos(HWND_TOPMOST, desktop.right - (toolbar.right - toolbar.left) - kPlacementFromRight,
-                 desktop.top + kPlacementFromTop, 0, 0, SWP_NOSIZE);
+    MoveToStartPosition();
 
     ::SetWindowTextA(m_hWnd, kApplicationName);
     return TRUE;
 }
 
-void ToolbarDialog::SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR tooltip)
+void ToolbarDialog::MoveToStartPosition()
+{
+    RECT toolbar;
+    GetWindowRect(&toolbar);
+    const RECT primary = m_commands.GetPrimaryMonitorRect();
+    SetWindowPos(HWND_TOPMOST, primary.right - (toolbar.right - toolbar.left) - kPlacementFromRight,
+                 primary.top + kPlacementFromTop, 0, 0, SWP_NOSIZE);
+}
+
+// The face and the picture come with the layout, which sizes the button.
+void ToolbarDialog::SetupButton(ShadeButton& button, LPCSTR tooltip)
 {
     button.SetCheck(false, true);
     button.SetFlat(true, true);
-    button.SetShade(ShadeScratched, 0, 30, 60, ::GetSysColor(COLOR_BTNFACE));
-    if (bitmapId != 0) {
-        HBITMAP bitmap = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId));
-        if (bitmap)
-            button.SetBitmap(bitmap, 0x00FF00FF);
-    }
     button.SetTooltipBalloon();
     button.SetTooltipText(tooltip, true);
+}
+
+// The face is generated for the button's size; the picture is made larger
+// pixel for pixel, so its edges stay sharp.
+void ToolbarDialog::ScaleButton(ShadeButton& button, UINT bitmapId, UINT dpi)
+{
+    button.SetShade(ShadeScratched, 0, 30, 60, ::GetSysColor(COLOR_BTNFACE));
+    if (bitmapId == 0)
+        return;
+    CBitmap picture;
+    if (!picture.LoadBitmap(bitmapId))
+        return;
+    const int size = ScaleToDpi(kPictureSize, dpi);
+    CBitmap scaled = ScaleBitmapKeepingEdges(picture, size, size);
+    button.SetBitmap(static_cast<HBITMAP>(scaled.Detach()), kPictureTransparent);
+}
+
+void ToolbarDialog::LayOut(UINT dpi)
+{
+    m_layout.Apply(dpi);
+    m_pickers = PickerLayoutAt(dpi);
+    for (const ButtonSetup& setup : s_buttons)
+        ScaleButton(this->*setup.button, setup.bitmapId, dpi);
+    Invalidate(TRUE);
+}
+
+LRESULT ToolbarDialog::OnDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    LayOut(LOWORD(wParam));
+    // The system's suggestion keeps the toolbar where the user put it; the
+    // size is the layout's own.
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (suggested)
+        SetWindowPos(nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
 }
 
 void ToolbarDialog::SetCurrentToolButton(ShadeButton* button)
@@ -114,7 +170,7 @@ void ToolbarDialog::SetCurrentToolButton(ShadeButton* button)
 void ToolbarDialog::SelectTool(ShadeButton& button, ToolKind tool)
 {
     SetCurrentToolButton(&button);
-    GetMarkerApp().m_dlgCanvas.SelectTool(tool);
+    m_commands.SelectTool(tool);
 }
 
 void ToolbarDialog::OnRelease() { SelectTool(m_btnRelease, ToolRelease); }
@@ -126,7 +182,7 @@ void ToolbarDialog::OnRectangle() { SelectTool(m_btnRectangle, ToolRectangle); }
 void ToolbarDialog::OnEllipse() { SelectTool(m_btnEllipse, ToolEllipse); }
 void ToolbarDialog::OnFilledEllipse() { SelectTool(m_btnFilledEllipse, ToolFilledEllipse); }
 
-void ToolbarDialog::OnClear() { GetMarkerApp().m_dlgCanvas.ClearAll(); }
+void ToolbarDialog::OnClear() { m_commands.ClearAll(); }
 
 void ToolbarDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }
 
@@ -142,19 +198,17 @@ HCURSOR ToolbarDialog::OnQueryDragIcon() { return m_hIcon; }
 void ToolbarDialog::PickColor(COLORREF color)
 {
     m_crCurrent = color;
-    GetMarkerApp().m_dlgCanvas.SetPen(color, m_nCurrentWidth);
-    InvalidateRect(&m_rcPreview, FALSE);
+    m_commands.SetPen(color, m_nCurrentWidth);
+    InvalidateRect(&m_pickers.rcPreview, FALSE);
 }
 
 void ToolbarDialog::PickWidth(int width)
 {
     m_nCurrentWidth = width;
-    GetMarkerApp().m_dlgCanvas.SetPen(m_crCurrent, width);
-    InvalidateRect(&m_rcPreview, FALSE);
-    InvalidateRect(&m_rcWidths, FALSE);
+    m_commands.SetPen(m_crCurrent, width);
+    InvalidateRect(&m_pickers.rcPreview, FALSE);
+    InvalidateRect(&m_pickers.rcWidths, FALSE);
 }
-
-PickerAreas ToolbarDialog::Areas() const { return {m_rcPreview, m_rcKeySwatch, m_rcPalette, m_rcWidths}; }
 
 void ToolbarDialog::OnPaint()
 {
@@ -168,12 +222,12 @@ void ToolbarDialog::OnPaint()
         ::DrawIcon(dc, x, y, m_hIcon);
         return;
     }
-    PaintPickers(dc, Areas(), m_crCurrent, m_nCurrentWidth);
+    PaintPickers(dc, m_pickers, m_crCurrent, m_nCurrentWidth);
 }
 
 void ToolbarDialog::OnLButtonDown(UINT, POINT point)
 {
-    const PickerHit hit = HitTestPickers(Areas(), point);
+    const PickerHit hit = HitTestPickers(m_pickers, point);
     if (hit.kind == PickerHit::Kind::Color) {
         PickColor(hit.color);
         return;

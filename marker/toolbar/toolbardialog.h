@@ -6,18 +6,26 @@
 #pragma once
 
 #include "framework/afxwin.h"
+#include "framework/displayscale.h"
 #include "shapes/toolkind.h"
+#include "toolbar/dialogunitlayout.h"
 #include "toolbar/pickers.h"
+#include "toolbar/toolbarcommands.h"
 #include "widgets/shadebutton.h"
 
 class ToolbarDialog : public CDialog {
 public:
-    explicit ToolbarDialog(CWnd* parent = nullptr);
+    explicit ToolbarDialog(ToolbarCommands& commands, CWnd* parent = nullptr);
 
     // The Release command; the mouse hook calls it on a right click.
     void OnRelease();
     void PickColor(COLORREF color);
     void PickWidth(int width);
+    // Near the primary monitor's top-right corner, where the toolbar opens.
+    void MoveToStartPosition();
+
+    // Where the pickers are painted now.
+    const PickerLayout& GetPickerLayout() const { return m_pickers; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -41,15 +49,24 @@ protected:
     void OnLButtonUp(UINT flags, POINT point);
     void OnClose();
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    // The toolbar was moved to a monitor of another scale.
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    void SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR tooltip);
+    struct ButtonSetup;
+    static const ButtonSetup s_buttons[];
+
+    void SetupButton(ShadeButton& button, LPCSTR tooltip);
+    // Lays the controls, the buttons' faces and pictures, and the pickers
+    // out at `dpi`.
+    void LayOut(UINT dpi);
+    void ScaleButton(ShadeButton& button, UINT bitmapId, UINT dpi);
     void SetCurrentToolButton(ShadeButton* button);
     void SelectTool(ShadeButton& button, ToolKind tool);
-    PickerAreas Areas() const;
 
+    ToolbarCommands& m_commands;
     CWnd m_stcPickerFrame;
     ShadeButton m_btnClose;
     ShadeButton m_btnMinimize;
@@ -66,9 +83,7 @@ private:
     POINT m_ptDragOffset = {-1, -1};
     COLORREF m_crCurrent = 0x00FF0000;
     int m_nCurrentWidth = 10;
-    RECT m_rcPreview = {0, 0, 49, 27};
-    RECT m_rcKeySwatch = {54, 0, 68, 27};
-    RECT m_rcPalette = {70, 0, 265, 27};
-    RECT m_rcWidths = {270, 0, 419, 27};
+    DialogUnitLayout m_layout;
+    PickerLayout m_pickers = PickerLayoutAt(g_nReferenceDpi);
     ShadeButton* m_pCurrentToolButton = nullptr;
 };

@@ -39,6 +39,7 @@ BEGIN_MESSAGE_MAP(HoverButton, CButton)
     ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
     ON_MESSAGE(BM_SETCHECK, OnSetCheck)
     ON_MESSAGE(BM_GETCHECK, OnGetCheck)
+    ON_MESSAGE(WM_SIZE, OnSize)
 END_MESSAGE_MAP()
 
 void HoverButton::PreSubclassWindow()
@@ -271,6 +272,17 @@ LRESULT HoverButton::OnSetCheck(WPARAM wParam, LPARAM)
 }
 
 LRESULT HoverButton::OnGetCheck(WPARAM, LPARAM) { return m_bChecked; }
+
+LRESULT HoverButton::OnSize(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    if (m_toolTip.GetSafeHwnd() && m_toolTip.GetToolCount() > 0) {
+        RECT client;
+        GetClientRect(&client);
+        m_toolTip.SetToolRect(this, kToolId, &client);
+    }
+    return result;
+}
 
 BOOL HoverButton::OnClicked()
 {

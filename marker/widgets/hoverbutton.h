@@ -60,6 +60,8 @@ protected:
     LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetCheck(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetCheck(WPARAM wParam, LPARAM lParam);
+    // The tooltip's area follows the button's size.
+    LRESULT OnSize(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     bool m_bFlat = true;

@@ -72,6 +72,25 @@ TEST(Dialog, DoModalReturnsTheEndDialogResultAndDestroysTheWindow)
     EXPECT_EQ(nullptr, modal.GetSafeHwnd());
 }
 
+TEST(Dialog, EndDialogFromInitDialogEndsTheModalRunBeforeItsLoop)
+{
+    class EndingDialog : public CountingDialog {
+    public:
+        BOOL OnInitDialog() override
+        {
+            CountingDialog::OnInitDialog();
+            EndDialog(7);
+            // Should the loop run anyway, the timer ends it with another
+            // result, so the test fails instead of hanging.
+            ::SetTimer(m_hWnd, 1, 500, nullptr);
+            return TRUE;
+        }
+    } modal;
+    EXPECT_EQ(7, modal.DoModal());
+    EXPECT_EQ(0, modal.m_nTimers);
+    EXPECT_EQ(nullptr, modal.GetSafeHwnd());
+}
+
 TEST(Dialog, CancelCommandEndsTheModalLoop)
 {
     class CancelDialog : public CDialog {

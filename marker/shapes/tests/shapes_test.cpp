@@ -201,6 +201,40 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StrokeBounds, testing::ValuesIn(kBoundsCases),
                              return info.param.name;
                          });
 
+// A width scaled for the display may be odd (10 at 125 % is 13): a line
+// is then exactly that wide across, centred on the dragged points, in
+// every direction.
+TEST(LineRegion, OddWidthsAreExactlyThatWide)
+{
+    struct Cut {
+        const char* name;
+        POINT from, to;
+        POINT cutStart;  // a run of pixels across the line's middle
+        POINT cutStep;
+    };
+    const Cut cuts[] = {
+        {"rightwards", {100, 200}, {300, 200}, {200, 150}, {0, 1}},
+        {"leftwards", {300, 200}, {100, 200}, {200, 150}, {0, 1}},
+        {"downwards", {200, 100}, {200, 300}, {150, 200}, {1, 0}},
+        {"upwards", {200, 300}, {200, 100}, {150, 200}, {1, 0}},
+    };
+    for (int width : {2, 10, 13, 15, 25}) {
+        for (const Cut& cut : cuts) {
+            CRgn line = CRgn::FromHandle(MakeLineRegion(cut.from.x, cut.from.y, cut.to.x, cut.to.y, width));
+            int inside = 0, first = -1;
+            for (int i = 0; i < 100; ++i) {
+                const int x = cut.cutStart.x + i * cut.cutStep.x, y = cut.cutStart.y + i * cut.cutStep.y;
+                if (line.PtInRegion(x, y)) {
+                    ++inside;
+                    if (first < 0) first = i;
+                }
+            }
+            EXPECT_EQ(width, inside) << cut.name << ", width " << width;
+            EXPECT_EQ(50 - width / 2, first) << cut.name << ", width " << width << ": centred";
+        }
+    }
+}
+
 TEST(ShapeColor, EraserTakesTheKeyColourWhateverThePen)
 {
     std::unique_ptr<Shape> eraser = Draw(ToolEraser, kBlue, 2, {{0, 0}});

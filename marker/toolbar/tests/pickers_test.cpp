@@ -2,6 +2,8 @@
 // memory bitmap and read back pixel by pixel.
 #include "toolbar/pickers.h"
 
+#include "framework/displayscale.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +11,9 @@
 
 namespace {
 
-// The areas where the toolbar has them once its window is set up.
-constexpr PickerAreas kAreas = {
-    {6, 28, 55, 55}, {60, 28, 74, 55}, {76, 28, 271, 55}, {276, 28, 425, 55}};
+// Where the toolbar has them at 96 DPI.
+const PickerLayout kAt96 = PickerLayoutAt(96);
+constexpr UINT kScales[] = {96, 120, 144, 168, 192};
 
 constexpr COLORREF kUntouched = 0x00123456;
 
@@ -61,7 +63,7 @@ TEST(PickerHitTest, PressesPickWhatIsUnderThem) {
         {"above the grid", {100, 27}, Nothing()},
     };
     for (const HitCase& c : cases) {
-        const PickerHit hit = HitTestPickers(kAreas, c.pt);
+        const PickerHit hit = HitTestPickers(kAt96, c.pt);
         EXPECT_EQ(Describe(c.expected), Describe(hit)) << c.name;
     }
 }
@@ -69,7 +71,7 @@ TEST(PickerHitTest, PressesPickWhatIsUnderThem) {
 TEST(PickerHitTest, EveryCellPicksItsPaletteEntry) {
     for (int index = 0; index < 28; ++index) {
         const POINT pt = {76 + 14 * (index % 14) + 6, 28 + 14 * (index / 14) + 6};
-        EXPECT_EQ(Describe(Color(g_crPalette[index])), Describe(HitTestPickers(kAreas, pt)))
+        EXPECT_EQ(Describe(Color(g_crPalette[index])), Describe(HitTestPickers(kAt96, pt)))
             << "cell " << index;
     }
 }
@@ -118,7 +120,7 @@ TEST(PreviewColors, KeyColourShowsAHatchedWhiteLineOnVioletBlue) {
 // colour the pickers never use, so untouched pixels show.
 class PaintedPickers {
 public:
-    PaintedPickers(COLORREF pen, int width) {
+    PaintedPickers(COLORREF pen, int width, UINT dpi = 96) {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = kWidth;
@@ -133,7 +135,7 @@ public:
         HBRUSH untouched = ::CreateSolidBrush(kUntouched);
         ::FillRect(m_dc, &all, untouched);
         ::DeleteObject(untouched);
-        PaintPickers(m_dc, kAreas, pen, width);
+        PaintPickers(m_dc, PickerLayoutAt(dpi), pen, width);
     }
     ~PaintedPickers() {
         m_dc.SelectObject(m_hPrevious);
@@ -165,7 +167,7 @@ public:
     }
 
 private:
-    static constexpr int kWidth = 440, kHeight = 70;
+    static constexpr int kWidth = 900, kHeight = 150;
     HBITMAP m_hBitmap;
     CDC m_dc;
     HGDIOBJ m_hPrevious;
@@ -253,6 +255,69 @@ TEST(PaintedPickersTest, KeyColourPreviewIsAHatchedWhiteLineOnVioletBlue) {
     EXPECT_GT(white, 0);
     EXPECT_GT(grey, 0);
     EXPECT_EQ(0, other);
+}
+
+// At every scale a press picks what is painted under it: each pixel of a
+// colour cell picks that cell's colour, each pixel of a width sample picks
+// that width, and the pickers keep their 96-DPI proportions.
+TEST(ScaledPickersTest, HitTestsFollowThePaintedCells) {
+    for (UINT dpi : kScales) {
+        const PaintedPickers painted(0x00FF0000, 10, dpi);
+        const PickerLayout layout = PickerLayoutAt(dpi);
+        int checked = 0;
+        for (int index = 1; index < 28; ++index) {  // 0 is black, like the outlines
+            const RECT& cell = layout.rcCells[index];
+            for (int y = cell.top; y < cell.bottom; ++y)
+                for (int x = cell.left; x < cell.right; ++x) {
+                    if (painted.At(x, y) != g_crPalette[index]) continue;
+                    ++checked;
+                    ASSERT_EQ(Describe(Color(g_crPalette[index])), Describe(HitTestPickers(layout, {x, y})))
+                        << dpi << " DPI, cell " << index << " at " << x << "," << y;
+                }
+        }
+        // Every cell shows its colour over a square as large as at 96 DPI
+        // (11 x 11 inside the outline), scaled.
+        const int inside = ScaleToDpi(13, dpi) - 2 * layout.nLineWidth;
+        EXPECT_EQ(27 * inside * inside, checked) << dpi << " DPI";
+        for (int i = 0; i < 5; ++i) {
+            const RECT& sample = layout.rcSamples[i];
+            for (int y = sample.top; y < sample.bottom; ++y)
+                for (int x = sample.left; x < sample.right; ++x)
+                    ASSERT_EQ(Describe(Width(g_nPenWidths[i])), Describe(HitTestPickers(layout, {x, y})))
+                        << dpi << " DPI, sample " << i << " at " << x << "," << y;
+        }
+        const RECT& swatch = layout.rcKeySwatch;
+        EXPECT_EQ(Describe(Color(0x00CCBBAA)),
+                  Describe(HitTestPickers(layout, {(swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2})))
+            << dpi << " DPI";
+        const RECT& preview = layout.rcPreview;
+        EXPECT_EQ(Describe(Nothing()),
+                  Describe(HitTestPickers(layout, {(preview.left + preview.right) / 2, (preview.top + preview.bottom) / 2})))
+            << dpi << " DPI";
+    }
+}
+
+TEST(ScaledPickersTest, DotsAndThePreviewLineAreAsWideAsThePenDrawsAtTheScale) {
+    for (UINT dpi : kScales) {
+        const PaintedPickers painted(0x00FF0000, 10, dpi);
+        const PickerLayout layout = PickerLayoutAt(dpi);
+        for (int i = 0; i < 5; ++i) {
+            const RECT& sample = layout.rcSamples[i];
+            const int cy = (sample.top + sample.bottom - 1) / 2;
+            const int diameter = ScaleToDpi(g_nPenWidths[i], dpi) / 2 * 2 + 1;
+            EXPECT_EQ(diameter, painted.CountInRow(cy, sample.left, sample.right, 0))
+                << dpi << " DPI, sample " << i;
+        }
+        // The rising line of width 10 crosses a vertical cut through the
+        // preview's centre; a cut is wider than the line by up to sqrt(2).
+        const RECT& preview = layout.rcPreview;
+        const int x = (preview.left + preview.right) / 2;
+        int across = 0;
+        for (int y = preview.top; y < preview.bottom; ++y) across += painted.At(x, y) == 0x00FF0000;
+        const int width = ScaleToDpi(10, dpi);
+        EXPECT_GE(across, width) << dpi << " DPI";
+        EXPECT_LE(across, width * 3 / 2 + 2) << dpi << " DPI";
+    }
 }
 
 }  // namespace

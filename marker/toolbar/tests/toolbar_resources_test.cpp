@@ -197,4 +197,25 @@ TEST(ProgramResources, NameTheProgramAndCarryAManifest) {
     EXPECT_NE(nullptr, LoadResourceData(MAKEINTRESOURCEA(24) /* RT_MANIFEST */, 1));
 }
 
+// The system reads the display-scale settings from the program's manifest
+// (the test program carries the same one) as the values Windows acts on.
+TEST(ProgramResources, ManifestDeclaresPerMonitorAwarenessWithSystemAwarenessBeforeIt) {
+    const struct {
+        const wchar_t* nameSpace;
+        const wchar_t* name;
+        const wchar_t* expected;
+    } settings[] = {
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness",
+         L"PerMonitorV2, System"},
+        {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true"},
+    };
+    for (const auto& setting : settings) {
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        ASSERT_TRUE(::QueryActCtxSettingsW(0, nullptr, setting.nameSpace, setting.name, value,
+                                           64, &written));
+        EXPECT_STREQ(setting.expected, value);
+    }
+}
+
 }  // namespace
