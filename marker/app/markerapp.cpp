@@ -1,6 +1,8 @@
 #include "app/markerapp.h"
 
+#include "app/markersettings.h"
 #include "app/mousehook.h"
+#include "app/snapshot.h"
 #include "res/resource.h"
 
 namespace {
@@ -38,6 +40,12 @@ BOOL MarkerApp::InitInstance()
 
     m_pMainWnd = &m_dlgToolbar;
     CreateWindows();
+
+    const MarkerSettings settings = settingsstore::Load();
+    m_nDrawingTool = settings.drawingTool;
+    m_dlgCanvas.SetPen(settings.color, settings.width);
+    m_dlgToolbar.RestoreChoices(settings.color, settings.width, settings.toolbarPosition);
+    m_dlgToolbar.SetObserver(this);
 
     g_hMouseHook = m_calls.setWindowsHookEx(WH_MOUSE_LL, &MouseHookProc, m_hInstance, 0);
     if (!g_hMouseHook) {
@@ -80,4 +88,77 @@ void MarkerApp::ShowCursorWindow(HCURSOR cursor)
     m_wndCursor.SetWindowPos(m_dlgCanvas, -3, -3, 3, 3,
                              cursor ? SWP_SHOWWINDOW | SWP_NOACTIVATE : SWP_HIDEWINDOW);
     m_wndCursor.m_hCursor = cursor;
+}
+
+void MarkerApp::OnPenChosen(COLORREF color, int width) { settingsstore::SavePen(color, width); }
+
+void MarkerApp::OnToolChosen(ToolKind tool)
+{
+    // The keyboard hook lives only while drawing: in release mode every key
+    // goes to the other programs untouched.
+    m_keyboard.SetDrawing(tool != ToolRelease);
+    if (tool != ToolRelease) {
+        m_nDrawingTool = tool;
+        settingsstore::SaveDrawingTool(tool);
+    }
+}
+
+void MarkerApp::OnToolbarMoved(POINT topLeft) { settingsstore::SaveToolbarPosition(topLeft); }
+
+void MarkerApp::OnToolbarReady()
+{
+    const std::vector<std::wstring> taken = m_keyboard.Start();
+    if (taken.empty())
+        return;
+    std::wstring names;
+    for (const std::wstring& name : taken)
+        names += (names.empty() ? L"" : L", ") + name;
+    m_balloon.Show(m_dlgToolbar, L"Shortcut not available",
+                   names + L" is already used by another program; the other shortcuts work.");
+}
+
+void MarkerApp::ChooseToolFromKeyboard(ToolKind tool)
+{
+    // Choosing a tool raises the toolbar, which activates it; a key typed
+    // elsewhere must not take the focus from the program it was typed in.
+    HWND focused = ::GetForegroundWindow();
+    m_dlgToolbar.ChooseTool(tool);
+    if (focused && focused != ::GetForegroundWindow())
+        ::SetForegroundWindow(focused);
+}
+
+void MarkerApp::OnKeyCommand(KeyCommand command)
+{
+    switch (command) {
+    case KeyCommand::ToggleDrawing:
+        ChooseToolFromKeyboard(m_dlgCanvas.GetTool() == ToolRelease ? m_nDrawingTool : ToolRelease);
+        break;
+    case KeyCommand::Release:
+        ChooseToolFromKeyboard(ToolRelease);
+        break;
+    case KeyCommand::Clear:
+        m_dlgCanvas.ClearAll();
+        break;
+    case KeyCommand::Snapshot:
+        SaveSnapshot();
+        break;
+    case KeyCommand::Undo:
+    case KeyCommand::Redo:
+        break;
+    }
+}
+
+void MarkerApp::SaveSnapshot()
+{
+    const SnapshotResult result = TakeSnapshot(m_dlgToolbar);
+    if (!result.savedPath.empty() && result.onClipboard)
+        return;
+    std::wstring text;
+    if (result.savedPath.empty())
+        text = L"The snapshot could not be saved (" + result.failure + L").";
+    if (!result.onClipboard)
+        text += std::wstring(text.empty() ? L"" : L" ") + L"The snapshot could not be put on the clipboard.";
+    if (result.onClipboard)
+        text += L" It is on the clipboard.";
+    m_balloon.Show(m_dlgToolbar, L"Snapshot", text);
 }

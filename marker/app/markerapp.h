@@ -4,12 +4,15 @@
 #pragma once
 
 #include "app/cursorwindow.h"
+#include "app/keyboardcommands.h"
 #include "app/startupcalls.h"
 #include "canvas/overlaycanvas.h"
 #include "framework/afxwin.h"
 #include "toolbar/toolbardialog.h"
+#include "toolbar/toolbarobserver.h"
+#include "widgets/balloonnotice.h"
 
-class MarkerApp : public CWinApp {
+class MarkerApp : public CWinApp, private ToolbarObserver, private KeyCommandTarget {
 public:
     explicit MarkerApp(const StartupCalls& calls = SystemStartupCalls());
 
@@ -30,7 +33,20 @@ public:
     OverlayCanvas m_dlgCanvas;
 
 private:
+    // The user's choices on the toolbar, remembered for the next run.
+    void OnPenChosen(COLORREF color, int width) override;
+    void OnToolChosen(ToolKind tool) override;
+    void OnToolbarMoved(POINT topLeft) override;
+    void OnToolbarReady() override;
+    void OnKeyCommand(KeyCommand command) override;
+    void ChooseToolFromKeyboard(ToolKind tool);
+    void SaveSnapshot();
+
     StartupCalls m_calls;
+    KeyboardCommands m_keyboard{*this};
+    BalloonNotice m_balloon;
+    // The tool Ctrl+Alt+D switches drawing on with.
+    ToolKind m_nDrawingTool = ToolHighlighter;
 };
 
 MarkerApp& GetMarkerApp();

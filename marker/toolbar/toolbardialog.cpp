@@ -9,6 +9,14 @@ const char kApplicationName[] = "Kelvo Screen marker";
 // How far from the desktop's top-right corner the toolbar opens.
 constexpr int kPlacementFromRight = 80;
 constexpr int kPlacementFromTop = 40;
+
+// The toolbar, of the size of `window`, with its top-left corner at
+// `topLeft` has its centre on a monitor (and can be grabbed there).
+bool IsPlaceOnAMonitor(POINT topLeft, const RECT& window)
+{
+    const POINT centre{topLeft.x + (window.right - window.left) / 2, topLeft.y + (window.bottom - window.top) / 2};
+    return ::MonitorFromPoint(centre, MONITOR_DEFAULTTONULL) != nullptr;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(ToolbarDialog, CDialog)
@@ -63,7 +71,7 @@ BOOL ToolbarDialog::OnInitDialog()
 
     SetupButton(m_btnClose, IDB_CLOSE, nullptr);
     SetupButton(m_btnMinimize, IDB_MINIMIZE, nullptr);
-    SetupButton(m_btnRelease, IDB_ARROW, "Release mouse [right click]");
+    SetupButton(m_btnRelease, IDB_ARROW, "Release mouse [right click, Esc, Ctrl+Alt+D]");
     SetupButton(m_btnHighlighter, IDB_HIGHLIGHTER, "Freehand highliter");
     SetupButton(m_btnLine, IDB_LINE, "Line");
     SetupButton(m_btnFilledRectangle, IDB_FILLED_RECTANGLE, "Full rectangle");
@@ -71,7 +79,7 @@ BOOL ToolbarDialog::OnInitDialog()
     SetupButton(m_btnFilledEllipse, IDB_FILLED_ELLIPSE, "Full ellipse");
     SetupButton(m_btnEllipse, IDB_ELLIPSE, "Ellipse");
     SetupButton(m_btnEraser, IDB_ERASER, "Eraser");
-    SetupButton(m_btnClear, IDB_SCISSORS, "Clear");
+    SetupButton(m_btnClear, IDB_SCISSORS, "Clear [Ctrl+Alt+C]");
 
     // The canvas starts with the Release tool: show it, without selecting.
     SetCurrentToolButton(&m_btnRelease);
@@ -84,9 +92,20 @@ BOOL ToolbarDialog::OnInitDialog()
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
     SetWindowPos(HWND_TOPMOST, desktop.right - (toolbar.right - toolbar.left) - kPlacementFromRight,
                  desktop.top + kPlacementFromTop, 0, 0, SWP_NOSIZE);
+    if (m_ptRestored && IsPlaceOnAMonitor(*m_ptRestored, toolbar))
+        SetWindowPos(nullptr, m_ptRestored->x, m_ptRestored->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
     ::SetWindowTextA(m_hWnd, kApplicationName);
+    if (m_pObserver)
+        m_pObserver->OnToolbarReady();
     return TRUE;
+}
+
+void ToolbarDialog::RestoreChoices(COLORREF color, int width, std::optional<POINT> topLeft)
+{
+    m_crCurrent = color;
+    m_nCurrentWidth = width;
+    m_ptRestored = topLeft;
 }
 
 void ToolbarDialog::SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR tooltip)
@@ -115,6 +134,22 @@ void ToolbarDialog::SelectTool(ShadeButton& button, ToolKind tool)
 {
     SetCurrentToolButton(&button);
     GetMarkerApp().m_dlgCanvas.SelectTool(tool);
+    if (m_pObserver)
+        m_pObserver->OnToolChosen(tool);
+}
+
+void ToolbarDialog::ChooseTool(ToolKind tool)
+{
+    switch (tool) {
+    case ToolRelease: OnRelease(); break;
+    case ToolEraser: OnEraser(); break;
+    case ToolHighlighter: OnHighlighter(); break;
+    case ToolLine: OnLine(); break;
+    case ToolRectangle: OnRectangle(); break;
+    case ToolFilledRectangle: OnFilledRectangle(); break;
+    case ToolEllipse: OnEllipse(); break;
+    case ToolFilledEllipse: OnFilledEllipse(); break;
+    }
 }
 
 void ToolbarDialog::OnRelease() { SelectTool(m_btnRelease, ToolRelease); }
@@ -144,6 +179,8 @@ void ToolbarDialog::PickColor(COLORREF color)
     m_crCurrent = color;
     GetMarkerApp().m_dlgCanvas.SetPen(color, m_nCurrentWidth);
     InvalidateRect(&m_rcPreview, FALSE);
+    if (m_pObserver)
+        m_pObserver->OnPenChosen(color, m_nCurrentWidth);
 }
 
 void ToolbarDialog::PickWidth(int width)
@@ -152,6 +189,8 @@ void ToolbarDialog::PickWidth(int width)
     GetMarkerApp().m_dlgCanvas.SetPen(m_crCurrent, width);
     InvalidateRect(&m_rcPreview, FALSE);
     InvalidateRect(&m_rcWidths, FALSE);
+    if (m_pObserver)
+        m_pObserver->OnPenChosen(m_crCurrent, width);
 }
 
 PickerAreas ToolbarDialog::Areas() const { return {m_rcPreview, m_rcKeySwatch, m_rcPalette, m_rcWidths}; }
@@ -206,7 +245,13 @@ void ToolbarDialog::OnMouseMove(UINT flags, POINT point)
 
 void ToolbarDialog::OnLButtonUp(UINT, POINT)
 {
+    const bool dragged = m_ptDragOffset.x >= 0;
     m_ptDragOffset = {-1, -1};
     ::ReleaseCapture();
     Default();
+    if (dragged && m_pObserver && !::IsIconic(m_hWnd)) {
+        RECT window;
+        GetWindowRect(&window);
+        m_pObserver->OnToolbarMoved(POINT{window.left, window.top});
+    }
 }

@@ -8,14 +8,25 @@
 #include "framework/afxwin.h"
 #include "shapes/toolkind.h"
 #include "toolbar/pickers.h"
+#include "toolbar/toolbarobserver.h"
 #include "widgets/shadebutton.h"
+
+#include <optional>
 
 class ToolbarDialog : public CDialog {
 public:
     explicit ToolbarDialog(CWnd* parent = nullptr);
 
+    // Before the window exists: who hears of the user's choices, and the
+    // pen and place remembered from the last run (a place that is not on a
+    // monitor any more is ignored).
+    void SetObserver(ToolbarObserver* observer) { m_pObserver = observer; }
+    void RestoreChoices(COLORREF color, int width, std::optional<POINT> topLeft);
+
     // The Release command; the mouse hook calls it on a right click.
     void OnRelease();
+    // The command of the tool's button, as if it had been clicked.
+    void ChooseTool(ToolKind tool);
     void PickColor(COLORREF color);
     void PickWidth(int width);
 
@@ -71,4 +82,6 @@ private:
     RECT m_rcPalette = {70, 0, 265, 27};
     RECT m_rcWidths = {270, 0, 419, 27};
     ShadeButton* m_pCurrentToolButton = nullptr;
+    ToolbarObserver* m_pObserver = nullptr;
+    std::optional<POINT> m_ptRestored;
 };

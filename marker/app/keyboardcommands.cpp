@@ -1,0 +1,142 @@
+#include "app/keyboardcommands.h"
+
+#include <algorithm>
+
+namespace {
+
+const char kWindowClass[] = "LumbraKeyboardCommands";
+constexpr UINT kCommandMessage = WM_APP + 1;  // wParam: the KeyCommand
+
+struct Hotkey {
+    int id;
+    UINT key;
+    KeyCommand command;
+    const wchar_t* name;
+};
+constexpr Hotkey kHotkeys[] = {
+    {1, 'D', KeyCommand::ToggleDrawing, L"Ctrl+Alt+D"},
+    {2, 'C', KeyCommand::Clear, L"Ctrl+Alt+C"},
+    {3, 'Z', KeyCommand::Undo, L"Ctrl+Alt+Z"},
+    {4, 'Y', KeyCommand::Redo, L"Ctrl+Alt+Y"},
+    {5, 'S', KeyCommand::Snapshot, L"Ctrl+Alt+S"},
+};
+
+// The one instance whose hook is installed: a low-level hook has no
+// context of its own.
+KeyboardCommands* g_pHooked = nullptr;
+
+bool IsDown(int virtualKey) { return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+}  // namespace
+
+std::optional<KeyCommand> DrawingModeCommand(UINT virtualKey, const HeldModifiers& held)
+{
+    if (held.alt || held.win)
+        return std::nullopt;
+    if (virtualKey == VK_ESCAPE && !held.ctrl)
+        return KeyCommand::Release;
+    if (!held.ctrl)
+        return std::nullopt;
+    if (virtualKey == 'Z')
+        return held.shift ? KeyCommand::Redo : KeyCommand::Undo;
+    if (virtualKey == 'Y' && !held.shift)
+        return KeyCommand::Redo;
+    return std::nullopt;
+}
+
+KeyboardCommands::KeyboardCommands(KeyCommandTarget& target) : m_target(target) {}
+
+KeyboardCommands::~KeyboardCommands()
+{
+    SetDrawing(false);
+    for (int id : m_registeredIds)
+        ::UnregisterHotKey(m_hWnd, id);
+    if (m_hWnd)
+        ::DestroyWindow(m_hWnd);
+}
+
+std::vector<std::wstring> KeyboardCommands::Start()
+{
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &KeyboardCommands::WindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kWindowClass;
+    ::RegisterClassA(&wc);  // fails harmlessly when a second instance registers it again
+    m_hWnd = ::CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+
+    std::vector<std::wstring> taken;
+    for (const Hotkey& hotkey : kHotkeys) {
+        if (::RegisterHotKey(m_hWnd, hotkey.id, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, hotkey.key))
+            m_registeredIds.push_back(hotkey.id);
+        else
+            taken.push_back(hotkey.name);
+    }
+    return taken;
+}
+
+void KeyboardCommands::SetDrawing(bool drawing)
+{
+    if (drawing && !m_hHook) {
+        m_hHook = ::SetWindowsHookExA(WH_KEYBOARD_LL, &KeyboardCommands::KeyboardProc,
+                                      ::GetModuleHandleA(nullptr), 0);
+        if (m_hHook)
+            g_pHooked = this;
+    } else if (!drawing && m_hHook) {
+        ::UnhookWindowsHookEx(m_hHook);
+        m_hHook = nullptr;
+        m_takenKeys.clear();
+        g_pHooked = nullptr;
+    }
+}
+
+LRESULT CALLBACK KeyboardCommands::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<KeyboardCommands*>(::GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    if (self && message == WM_HOTKEY) {
+        for (const Hotkey& hotkey : kHotkeys) {
+            if (hotkey.id == static_cast<int>(wParam))
+                self->m_target.OnKeyCommand(hotkey.command);
+        }
+        return 0;
+    }
+    if (self && message == kCommandMessage) {
+        self->m_target.OnKeyCommand(static_cast<KeyCommand>(wParam));
+        return 0;
+    }
+    return ::DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK KeyboardCommands::KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (code == HC_ACTION && g_pHooked && g_pHooked->TakeKey(wParam, *key))
+        return 1;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool KeyboardCommands::TakeKey(WPARAM message, const KBDLLHOOKSTRUCT& key)
+{
+    const bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    auto taken = std::find(m_takenKeys.begin(), m_takenKeys.end(), key.vkCode);
+    if (!press) {
+        if (taken == m_takenKeys.end())
+            return false;
+        m_takenKeys.erase(taken);
+        return true;
+    }
+    const HeldModifiers held{IsDown(VK_CONTROL), IsDown(VK_SHIFT), IsDown(VK_MENU),
+                             IsDown(VK_LWIN) || IsDown(VK_RWIN)};
+    const std::optional<KeyCommand> command = DrawingModeCommand(key.vkCode, held);
+    if (!command)
+        return false;
+    if (taken == m_takenKeys.end())
+        m_takenKeys.push_back(key.vkCode);
+    // Acted on after the hook has returned.
+    ::PostMessageA(m_hWnd, kCommandMessage, static_cast<WPARAM>(*command), 0);
+    return true;
+}
