@@ -155,7 +155,7 @@ void MarkerApp::SaveSnapshot()
         return;
     std::wstring text;
     if (result.savedPath.empty())
-        text = L"The snapshot could not be saved (" + result.failure + L").";
+        text = L"The snapshot could not be saved: " + result.failure + L".";
     if (!result.onClipboard)
         text += std::wstring(text.empty() ? L"" : L" ") + L"The snapshot could not be put on the clipboard.";
     if (result.onClipboard)

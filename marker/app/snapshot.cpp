@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kMaxCopies = 1000;
 
-// The system's text for an error code, without its trailing line break.
+// The system's text for an error code, without its closing full stop and
+// line break.
 std::wstring SystemMessage(DWORD error)
 {
     wchar_t* text = nullptr;
@@ -24,7 +25,8 @@ std::wstring SystemMessage(DWORD error)
                      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = text ? text : L"";
     ::LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+                                message.back() == L'.'))
         message.pop_back();
     if (message.empty())
         message = L"error " + std::to_wstring(error);
