@@ -27,6 +27,18 @@ KeyboardCommands* g_pHooked = nullptr;
 
 bool IsDown(int virtualKey) { return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
+// The generic modifier a key is, or 0.
+DWORD ModifierOf(DWORD virtualKey)
+{
+    switch (virtualKey) {
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
+    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
+    case VK_MENU: case VK_LMENU: case VK_RMENU: return VK_MENU;
+    case VK_LWIN: case VK_RWIN: return VK_LWIN;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 std::optional<KeyCommand> DrawingModeCommand(UINT virtualKey, const HeldModifiers& held)
@@ -86,6 +98,7 @@ void KeyboardCommands::SetDrawing(bool drawing)
         ::UnhookWindowsHookEx(m_hHook);
         m_hHook = nullptr;
         m_takenKeys.clear();
+        m_heldModifiers.clear();
         g_pHooked = nullptr;
     }
 }
@@ -122,6 +135,14 @@ LRESULT CALLBACK KeyboardCommands::KeyboardProc(int code, WPARAM wParam, LPARAM 
 bool KeyboardCommands::TakeKey(WPARAM message, const KBDLLHOOKSTRUCT& key)
 {
     const bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (const DWORD modifier = ModifierOf(key.vkCode)) {
+        auto held = std::find(m_heldModifiers.begin(), m_heldModifiers.end(), modifier);
+        if (press && held == m_heldModifiers.end())
+            m_heldModifiers.push_back(modifier);
+        else if (!press && held != m_heldModifiers.end())
+            m_heldModifiers.erase(held);
+        return false;
+    }
     auto taken = std::find(m_takenKeys.begin(), m_takenKeys.end(), key.vkCode);
     if (!press) {
         if (taken == m_takenKeys.end())
@@ -129,8 +150,11 @@ bool KeyboardCommands::TakeKey(WPARAM message, const KBDLLHOOKSTRUCT& key)
         m_takenKeys.erase(taken);
         return true;
     }
-    const HeldModifiers held{IsDown(VK_CONTROL), IsDown(VK_SHIFT), IsDown(VK_MENU),
-                             IsDown(VK_LWIN) || IsDown(VK_RWIN)};
+    auto isHeld = [&](DWORD modifier) {
+        return std::find(m_heldModifiers.begin(), m_heldModifiers.end(), modifier) != m_heldModifiers.end();
+    };
+    const HeldModifiers held{isHeld(VK_CONTROL) || IsDown(VK_CONTROL), isHeld(VK_SHIFT) || IsDown(VK_SHIFT),
+                             isHeld(VK_MENU) || IsDown(VK_MENU), isHeld(VK_LWIN) || IsDown(VK_LWIN) || IsDown(VK_RWIN)};
     const std::optional<KeyCommand> command = DrawingModeCommand(key.vkCode, held);
     if (!command)
         return false;

@@ -69,4 +69,7 @@ private:
     std::vector<int> m_registeredIds;
     // Keys whose press the hook took: their release is taken as well.
     std::vector<DWORD> m_takenKeys;
+    // Modifier keys seen going down and not yet up since the hook was
+    // installed (the system's key state may lag behind the hook).
+    std::vector<DWORD> m_heldModifiers;
 };

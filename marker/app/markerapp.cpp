@@ -143,7 +143,10 @@ void MarkerApp::OnKeyCommand(KeyCommand command)
         SaveSnapshot();
         break;
     case KeyCommand::Undo:
+        m_dlgCanvas.Undo();
+        break;
     case KeyCommand::Redo:
+        m_dlgCanvas.Redo();
         break;
     }
 }

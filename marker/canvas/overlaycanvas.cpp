@@ -59,19 +59,57 @@ BOOL OverlayCanvas::OnInitDialog()
     return TRUE;
 }
 
+RECT OverlayCanvas::ImageRect() const
+{
+    return RECT{0, 0, m_dcScratch.GetDeviceCaps(HORZRES), m_dcScratch.GetDeviceCaps(VERTRES)};
+}
+
 void OverlayCanvas::ClearAll()
 {
-    const int width = m_dcScratch.GetDeviceCaps(HORZRES);
-    const int height = m_dcScratch.GetDeviceCaps(VERTRES);
+    const RECT image = ImageRect();
     {
         CSingleLock lock(m_lock);
-        m_dcCommitted.FillSolidRect(RECT{0, 0, width, height}, m_crKey);
-        m_dcScratch.FillSolidRect(RECT{0, 0, width, height}, m_crKey);
+        // Clearing an empty drawing changes nothing that could be undone.
+        RECT drawn{};
+        const bool hadStrokes = m_hrgnDrawn.GetSafeHandle() && m_hrgnDrawn.GetRgnBox(&drawn) != NULLREGION;
+        DrawingPatch before;
+        if (hadStrokes)
+            before = DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, drawn);
+        m_dcCommitted.FillSolidRect(image, m_crKey);
+        m_dcScratch.FillSolidRect(image, m_crKey);
         m_pStroke.reset();
         m_hrgnDrawn.CreateRectRgn(0, 0, 0, 0);
         m_bRegionDirty = true;
+        if (hadStrokes)
+            m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, drawn)});
     }
     Invalidate(TRUE);
+}
+
+bool OverlayCanvas::Undo()
+{
+    CSingleLock lock(m_lock);
+    const DrawingChange* change = m_history.Undo();
+    if (change)
+        Restore(change->before);
+    return change != nullptr;
+}
+
+bool OverlayCanvas::Redo()
+{
+    CSingleLock lock(m_lock);
+    const DrawingChange* change = m_history.Redo();
+    if (change)
+        Restore(change->after);
+    return change != nullptr;
+}
+
+void OverlayCanvas::Restore(const DrawingPatch& patch)
+{
+    patch.Restore(m_dcCommitted, m_hrgnDrawn);
+    m_bRegionDirty = true;
+    InvalidateRect(&patch.Bounds(), FALSE);
+    RedrawWindow(&patch.Bounds(), nullptr, RDW_INTERNALPAINT | RDW_NOERASE);
 }
 
 void OverlayCanvas::SelectTool(ToolKind tool)
@@ -129,6 +167,11 @@ void OverlayCanvas::EndStroke(POINT pt, bool commit)
     InvalidateStroke();
     if (commit) {
         m_pStroke->End(pt.x, pt.y);
+        RECT changed, bounds;
+        m_pStroke->GetBounds(bounds);
+        const RECT image = ImageRect();
+        ::IntersectRect(&changed, &bounds, &image);
+        DrawingPatch before = DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, changed);
         CRgn stroke = CRgn::FromHandle(m_pStroke->Paint(m_dcCommitted));
         if (IsErasing()) {
             // The drawn region minus the stroke.
@@ -137,6 +180,7 @@ void OverlayCanvas::EndStroke(POINT pt, bool commit)
         } else {
             m_hrgnDrawn.CombineRgn(m_hrgnDrawn, stroke, RGN_OR);
         }
+        m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, changed)});
     }
     InvalidateStroke();
     m_pStroke.reset();

@@ -4,6 +4,7 @@
 // the mouse hook drives its stroke operations.
 #pragma once
 
+#include "canvas/drawinghistory.h"
 #include "framework/afxwin.h"
 #include "framework/criticalsection.h"
 #include "shapes/shape.h"
@@ -20,6 +21,13 @@ public:
     void SelectTool(ToolKind tool);
     void ClearAll();
     void SetPen(COLORREF color, int width);
+    // Take back the last change to the drawing (stroke, erasing, Clear),
+    // or make it again; false when there is none.
+    bool Undo();
+    bool Redo();
+    // Forgets every change (the drawing was replaced as a whole).
+    void ForgetHistory() { m_history.Clear(); }
+    const DrawingHistory& History() const { return m_history; }
 
     // Stroke operations, driven by the mouse hook.
     void BeginStroke(POINT pt);
@@ -46,6 +54,9 @@ protected:
 
 private:
     bool IsErasing() const { return m_pStroke->GetColor() == m_crKey; }
+    RECT ImageRect() const;
+    // Puts one side of a change back and shows it.
+    void Restore(const DrawingPatch& patch);
 
     const COLORREF m_crKey = KeyColor;
     COLORREF m_crPen = 0x00FF0000;
@@ -61,4 +72,5 @@ private:
     bool m_bRegionDirty = false;
     CBitmap m_bmpScratch;
     CDC m_dcScratch;
+    DrawingHistory m_history;
 };

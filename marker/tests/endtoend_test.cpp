@@ -2,6 +2,7 @@
 // (SendInput) and checked by reading the screen back. A window of this test
 // program lies under the canvas to show where clicks arrive.
 #include "res/toolbar/toolbar_ids.h"
+#include "tests/clicktarget.h"
 #include "tests/markerprocess.h"
 #include "tests/mouseinput.h"
 #include "tests/screen.h"
@@ -17,49 +18,6 @@ namespace {
 constexpr COLORREF kBlue = 0x00FF0000;
 constexpr RECT kTargetRect{600, 300, 800, 400};
 constexpr POINT kOnTarget{700, 350};
-
-// A plain window that counts the clicks it receives. It does not activate,
-// so that clicking it does not raise it above the always-on-top canvas.
-class ClickTarget {
-public:
-    ClickTarget()
-    {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &ClickTarget::Proc;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.hbrBackground = ::CreateSolidBrush(RGB(40, 160, 60));
-        wc.lpszClassName = "LumbraClickTarget";
-        ::RegisterClassA(&wc);
-        m_hWnd = ::CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, wc.lpszClassName, "",
-                                   WS_POPUP | WS_VISIBLE, kTargetRect.left, kTargetRect.top,
-                                   kTargetRect.right - kTargetRect.left,
-                                   kTargetRect.bottom - kTargetRect.top, nullptr, nullptr,
-                                   wc.hInstance, nullptr);
-        ::UpdateWindow(m_hWnd);
-    }
-    ~ClickTarget() { ::DestroyWindow(m_hWnd); }
-    ClickTarget(const ClickTarget&) = delete;
-    ClickTarget& operator=(const ClickTarget&) = delete;
-
-    static int s_nLeftDowns;
-    static int s_nRightMessages;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_LBUTTONDOWN)
-            ++s_nLeftDowns;
-        if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
-            ++s_nRightMessages;
-        if (message == WM_MOUSEACTIVATE)
-            return MA_NOACTIVATE;
-        return ::DefWindowProcA(hWnd, message, wParam, lParam);
-    }
-    HWND m_hWnd;
-};
-
-int ClickTarget::s_nLeftDowns = 0;
-int ClickTarget::s_nRightMessages = 0;
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -92,7 +50,7 @@ bool IsChecked(HWND toolbar, int id)
 
 TEST(EndToEnd, DrawsAFilledRectangleReleasesOnRightClickAndLetsClicksThrough)
 {
-    ClickTarget target;
+    ClickTarget target(kTargetRect);
     mouseinput::MoveTo(POINT{1000, 700});
     PumpMessages();
     const ScreenCapture desktop;

@@ -4,7 +4,7 @@
 
 namespace keyinput {
 
-void Chord(std::initializer_list<WORD> keys)
+void Chord(const std::vector<WORD>& keys)
 {
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
@@ -13,7 +13,7 @@ void Chord(std::initializer_list<WORD> keys)
         input.ki.wVk = key;
         inputs.push_back(input);
     }
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
         INPUT input{};
         input.type = INPUT_KEYBOARD;
         input.ki.wVk = *key;

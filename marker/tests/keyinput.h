@@ -4,12 +4,12 @@
 
 #include <windows.h>
 
-#include <initializer_list>
+#include <vector>
 
 namespace keyinput {
 
 // Presses the keys in order and releases them in reverse: {VK_CONTROL,
 // VK_MENU, 'D'} is Ctrl+Alt+D.
-void Chord(std::initializer_list<WORD> keys);
+void Chord(const std::vector<WORD>& keys);
 
 }  // namespace keyinput

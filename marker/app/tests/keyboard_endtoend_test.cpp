@@ -83,7 +83,7 @@ protected:
         ASSERT_NE(nullptr, m_hToolbar);
         SettleMarker(m_hToolbar);
     }
-    void Chord(std::initializer_list<WORD> keys)
+    void Chord(const std::vector<WORD>& keys)
     {
         keyinput::Chord(keys);
         SettleMarker(m_hToolbar);
