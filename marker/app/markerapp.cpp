@@ -21,7 +21,10 @@ void MakeInertPopup(CWnd& wnd)
 }
 }  // namespace
 
-MarkerApp::MarkerApp(const StartupCalls& calls) : CWinApp(kAppName), m_calls(calls) {}
+MarkerApp::MarkerApp(const StartupCalls& calls)
+    : CWinApp(kAppName), m_dlgToolbar(*this), m_dlgCanvas(*this), m_calls(calls)
+{
+}
 
 MarkerApp& GetMarkerApp() { return *static_cast<MarkerApp*>(AfxGetApp()); }
 
@@ -45,7 +48,6 @@ BOOL MarkerApp::InitInstance()
     m_nDrawingTool = settings.drawingTool;
     m_dlgCanvas.SetPen(settings.color, settings.width);
     m_dlgToolbar.RestoreChoices(settings.color, settings.width, settings.toolbarPosition);
-    m_dlgToolbar.SetObserver(this);
 
     g_hMouseHook = m_calls.setWindowsHookEx(WH_MOUSE_LL, &MouseHookProc, m_hInstance, 0);
     if (!g_hMouseHook) {
@@ -83,6 +85,20 @@ int MarkerApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
+RECT MarkerApp::GetToolbarRect() const
+{
+    RECT toolbar;
+    m_dlgToolbar.GetWindowRect(&toolbar);
+    return toolbar;
+}
+
+void MarkerApp::RequestRelease() { m_dlgToolbar.OnRelease(); }
+
+void MarkerApp::RaiseToolbar()
+{
+    m_dlgToolbar.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 void MarkerApp::ShowCursorWindow(HCURSOR cursor)
 {
     m_wndCursor.SetWindowPos(m_dlgCanvas, -3, -3, 3, 3,
@@ -90,10 +106,23 @@ void MarkerApp::ShowCursorWindow(HCURSOR cursor)
     m_wndCursor.m_hCursor = cursor;
 }
 
-void MarkerApp::OnPenChosen(COLORREF color, int width) { settingsstore::SavePen(color, width); }
-
-void MarkerApp::OnToolChosen(ToolKind tool)
+void MarkerApp::PlaceCursorWindow(POINT pt, HWND canvas)
 {
+    m_wndCursor.SetWindowPos(canvas, pt.x - 1, pt.y - 1, 0, 0,
+                             SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void MarkerApp::ClearAll() { m_dlgCanvas.ClearAll(); }
+
+void MarkerApp::SetPen(COLORREF color, int width)
+{
+    m_dlgCanvas.SetPen(color, width);
+    settingsstore::SavePen(color, width);
+}
+
+void MarkerApp::SelectTool(ToolKind tool)
+{
+    m_dlgCanvas.SelectTool(tool);
     // The keyboard hook lives only while drawing: in release mode every key
     // goes to the other programs untouched.
     m_keyboard.SetDrawing(tool != ToolRelease);
@@ -103,9 +132,9 @@ void MarkerApp::OnToolChosen(ToolKind tool)
     }
 }
 
-void MarkerApp::OnToolbarMoved(POINT topLeft) { settingsstore::SaveToolbarPosition(topLeft); }
+void MarkerApp::ToolbarMoved(POINT topLeft) { settingsstore::SaveToolbarPosition(topLeft); }
 
-void MarkerApp::OnToolbarReady()
+void MarkerApp::ToolbarShown()
 {
     const std::vector<std::wstring> taken = m_keyboard.Start();
     if (taken.empty())

@@ -1,20 +1,24 @@
 // The application object: owns the toolbar, the cursor window and the
 // canvas, starts them up, installs the mouse hook and runs the toolbar as
-// the program's only message loop.
+// the program's only message loop. It is what the canvas and the toolbar
+// see of the program (CanvasHost, ToolbarCommands).
 #pragma once
 
 #include "app/cursorwindow.h"
 #include "app/keyboardcommands.h"
 #include "app/startupcalls.h"
+#include "canvas/canvashost.h"
 #include "canvas/overlaycanvas.h"
 #include "framework/afxwin.h"
+#include "toolbar/toolbarcommands.h"
 #include "toolbar/toolbardialog.h"
-#include "toolbar/toolbarobserver.h"
 #include "widgets/balloonnotice.h"
 
-class MarkerApp : public CWinApp, private ToolbarObserver, private KeyCommandTarget {
+class MarkerApp : public CWinApp, public CanvasHost, public ToolbarCommands, private KeyCommandTarget {
 public:
     explicit MarkerApp(const StartupCalls& calls = SystemStartupCalls());
+    MarkerApp(const MarkerApp&) = delete;
+    MarkerApp& operator=(const MarkerApp&) = delete;
 
     // Runs the whole program; always FALSE, so the process ends when the
     // toolbar closes.
@@ -25,19 +29,26 @@ public:
     // Creates the canvas over the desktop and the hidden cursor window
     // behind it (start-up before the hook).
     void CreateWindows();
-    // Parks the cursor window off-screen, shown with `cursor`, or hides it.
-    void ShowCursorWindow(HCURSOR cursor);
+
+    // CanvasHost
+    RECT GetToolbarRect() const override;
+    void RequestRelease() override;
+    void RaiseToolbar() override;
+    void ShowCursorWindow(HCURSOR cursor) override;
+    void PlaceCursorWindow(POINT pt, HWND canvas) override;
+
+    // ToolbarCommands: on to the canvas.
+    void SelectTool(ToolKind tool) override;
+    void ClearAll() override;
+    void SetPen(COLORREF color, int width) override;
+    void ToolbarMoved(POINT topLeft) override;
+    void ToolbarShown() override;
 
     ToolbarDialog m_dlgToolbar;
     CursorWindow m_wndCursor;
     OverlayCanvas m_dlgCanvas;
 
 private:
-    // The user's choices on the toolbar, remembered for the next run.
-    void OnPenChosen(COLORREF color, int width) override;
-    void OnToolChosen(ToolKind tool) override;
-    void OnToolbarMoved(POINT topLeft) override;
-    void OnToolbarReady() override;
     void OnKeyCommand(KeyCommand command) override;
     void ChooseToolFromKeyboard(ToolKind tool);
     void SaveSnapshot();

@@ -3,7 +3,6 @@
 #include "app/markerapp.h"
 
 HHOOK g_hMouseHook = nullptr;
-bool g_bLeftButtonDown = false;
 
 LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {

@@ -6,8 +6,5 @@
 #include <windows.h>
 
 extern HHOOK g_hMouseHook;
-// The left button went down while a drawing tool was active and has not
-// come up since: a right release then does not switch drawing off.
-extern bool g_bLeftButtonDown;
 
 LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);

@@ -2,10 +2,11 @@
 // tool is active: strokes from left presses, moves and releases anywhere
 // outside the toolbar; right clicks taken away from the system and turned
 // into the toolbar's Release command.
+#include "canvas/mouserouting.h"
+
 #include "canvas/overlaycanvas.h"
 
-#include "app/markerapp.h"
-#include "app/mousehook.h"
+bool g_bLeftButtonDown = false;
 
 bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
 {
@@ -14,18 +15,15 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
         return true;
     }
 
-    MarkerApp& app = GetMarkerApp();
     if (!m_pStroke) {
-        RECT toolbar;
-        app.m_dlgToolbar.GetWindowRect(&toolbar);
+        const RECT toolbar = m_host.GetToolbarRect();
         if (::PtInRect(&toolbar, pt))
             return true;
     }
 
     switch (message) {
     case WM_MOUSEMOVE:
-        app.m_wndCursor.SetWindowPos(m_hWnd, pt.x - 1, pt.y - 1, 0, 0,
-                                     SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        m_host.PlaceCursorWindow(pt, m_hWnd);
         DragStroke(pt);
         return true;
     case WM_LBUTTONDOWN:
@@ -41,7 +39,7 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
         return false;
     case WM_RBUTTONUP:
         if (!g_bLeftButtonDown)
-            app.m_dlgToolbar.OnRelease();
+            m_host.RequestRelease();
         return false;
     default:
         return true;

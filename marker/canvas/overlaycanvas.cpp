@@ -1,6 +1,5 @@
 #include "canvas/overlaycanvas.h"
 
-#include "app/markerapp.h"
 #include "res/resource.h"
 
 namespace {
@@ -23,7 +22,7 @@ BEGIN_MESSAGE_MAP(OverlayCanvas, CDialog)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-OverlayCanvas::OverlayCanvas() : CDialog(IDD_OVERLAY_CANVAS) {}
+OverlayCanvas::OverlayCanvas(CanvasHost& host) : CDialog(IDD_OVERLAY_CANVAS), m_host(host) {}
 
 // The contexts go before their bitmaps, then the stroke and the lock (the
 // members' own order of destruction); the dialog base destroys the window.
@@ -116,10 +115,9 @@ void OverlayCanvas::SelectTool(ToolKind tool)
 {
     m_nTool = tool;
     m_hToolCursor = IsDrawingTool(tool) ? m_hCursors[tool] : nullptr;
-    MarkerApp& app = GetMarkerApp();
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    app.m_dlgToolbar.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    app.ShowCursorWindow(m_hToolCursor);
+    m_host.RaiseToolbar();
+    m_host.ShowCursorWindow(m_hToolCursor);
 }
 
 void OverlayCanvas::SetPen(COLORREF color, int width)

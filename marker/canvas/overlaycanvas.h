@@ -4,6 +4,7 @@
 // the mouse hook drives its stroke operations.
 #pragma once
 
+#include "canvas/canvashost.h"
 #include "canvas/drawinghistory.h"
 #include "framework/afxwin.h"
 #include "framework/criticalsection.h"
@@ -14,7 +15,7 @@
 
 class OverlayCanvas : public CDialog {
 public:
-    OverlayCanvas();
+    explicit OverlayCanvas(CanvasHost& host);
     ~OverlayCanvas() override;
 
     // Toolbar commands.
@@ -58,6 +59,7 @@ private:
     // Puts one side of a change back and shows it.
     void Restore(const DrawingPatch& patch);
 
+    CanvasHost& m_host;
     const COLORREF m_crKey = KeyColor;
     COLORREF m_crPen = 0x00FF0000;
     int m_nPenWidth = 10;

@@ -1,6 +1,5 @@
 #include "toolbar/toolbardialog.h"
 
-#include "app/markerapp.h"
 #include "res/toolbar/toolbar_ids.h"
 #include "toolbar/dialogscale.h"
 
@@ -39,7 +38,10 @@ BEGIN_MESSAGE_MAP(ToolbarDialog, CDialog)
     ON_BN_CLICKED(IDC_MINIMIZE, OnMinimize)
 END_MESSAGE_MAP()
 
-ToolbarDialog::ToolbarDialog(CWnd* parent) : CDialog(IDD_TOOLBAR, parent) {}
+ToolbarDialog::ToolbarDialog(ToolbarCommands& commands, CWnd* parent)
+    : CDialog(IDD_TOOLBAR, parent), m_commands(commands)
+{
+}
 
 void ToolbarDialog::DoDataExchange(CDataExchange* dx)
 {
@@ -96,8 +98,7 @@ BOOL ToolbarDialog::OnInitDialog()
         SetWindowPos(nullptr, m_ptRestored->x, m_ptRestored->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
     ::SetWindowTextA(m_hWnd, kApplicationName);
-    if (m_pObserver)
-        m_pObserver->OnToolbarReady();
+    m_commands.ToolbarShown();
     return TRUE;
 }
 
@@ -133,9 +134,7 @@ void ToolbarDialog::SetCurrentToolButton(ShadeButton* button)
 void ToolbarDialog::SelectTool(ShadeButton& button, ToolKind tool)
 {
     SetCurrentToolButton(&button);
-    GetMarkerApp().m_dlgCanvas.SelectTool(tool);
-    if (m_pObserver)
-        m_pObserver->OnToolChosen(tool);
+    m_commands.SelectTool(tool);
 }
 
 void ToolbarDialog::ChooseTool(ToolKind tool)
@@ -161,7 +160,7 @@ void ToolbarDialog::OnRectangle() { SelectTool(m_btnRectangle, ToolRectangle); }
 void ToolbarDialog::OnEllipse() { SelectTool(m_btnEllipse, ToolEllipse); }
 void ToolbarDialog::OnFilledEllipse() { SelectTool(m_btnFilledEllipse, ToolFilledEllipse); }
 
-void ToolbarDialog::OnClear() { GetMarkerApp().m_dlgCanvas.ClearAll(); }
+void ToolbarDialog::OnClear() { m_commands.ClearAll(); }
 
 void ToolbarDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }
 
@@ -177,20 +176,16 @@ HCURSOR ToolbarDialog::OnQueryDragIcon() { return m_hIcon; }
 void ToolbarDialog::PickColor(COLORREF color)
 {
     m_crCurrent = color;
-    GetMarkerApp().m_dlgCanvas.SetPen(color, m_nCurrentWidth);
+    m_commands.SetPen(color, m_nCurrentWidth);
     InvalidateRect(&m_rcPreview, FALSE);
-    if (m_pObserver)
-        m_pObserver->OnPenChosen(color, m_nCurrentWidth);
 }
 
 void ToolbarDialog::PickWidth(int width)
 {
     m_nCurrentWidth = width;
-    GetMarkerApp().m_dlgCanvas.SetPen(m_crCurrent, width);
+    m_commands.SetPen(m_crCurrent, width);
     InvalidateRect(&m_rcPreview, FALSE);
     InvalidateRect(&m_rcWidths, FALSE);
-    if (m_pObserver)
-        m_pObserver->OnPenChosen(m_crCurrent, width);
 }
 
 PickerAreas ToolbarDialog::Areas() const { return {m_rcPreview, m_rcKeySwatch, m_rcPalette, m_rcWidths}; }
@@ -249,9 +244,9 @@ void ToolbarDialog::OnLButtonUp(UINT, POINT)
     m_ptDragOffset = {-1, -1};
     ::ReleaseCapture();
     Default();
-    if (dragged && m_pObserver && !::IsIconic(m_hWnd)) {
+    if (dragged && !::IsIconic(m_hWnd)) {
         RECT window;
         GetWindowRect(&window);
-        m_pObserver->OnToolbarMoved(POINT{window.left, window.top});
+        m_commands.ToolbarMoved(POINT{window.left, window.top});
     }
 }

@@ -8,19 +8,17 @@
 #include "framework/afxwin.h"
 #include "shapes/toolkind.h"
 #include "toolbar/pickers.h"
-#include "toolbar/toolbarobserver.h"
+#include "toolbar/toolbarcommands.h"
 #include "widgets/shadebutton.h"
 
 #include <optional>
 
 class ToolbarDialog : public CDialog {
 public:
-    explicit ToolbarDialog(CWnd* parent = nullptr);
+    explicit ToolbarDialog(ToolbarCommands& commands, CWnd* parent = nullptr);
 
-    // Before the window exists: who hears of the user's choices, and the
-    // pen and place remembered from the last run (a place that is not on a
-    // monitor any more is ignored).
-    void SetObserver(ToolbarObserver* observer) { m_pObserver = observer; }
+    // Before the window exists: the pen and the place remembered from the
+    // last run (a place that is not on a monitor any more is ignored).
     void RestoreChoices(COLORREF color, int width, std::optional<POINT> topLeft);
 
     // The Release command; the mouse hook calls it on a right click.
@@ -61,6 +59,7 @@ private:
     void SelectTool(ShadeButton& button, ToolKind tool);
     PickerAreas Areas() const;
 
+    ToolbarCommands& m_commands;
     CWnd m_stcPickerFrame;
     ShadeButton m_btnClose;
     ShadeButton m_btnMinimize;
@@ -82,6 +81,5 @@ private:
     RECT m_rcPalette = {70, 0, 265, 27};
     RECT m_rcWidths = {270, 0, 419, 27};
     ShadeButton* m_pCurrentToolButton = nullptr;
-    ToolbarObserver* m_pObserver = nullptr;
     std::optional<POINT> m_ptRestored;
 };

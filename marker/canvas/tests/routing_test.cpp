@@ -1,5 +1,5 @@
 // The mouse router, fed synthetic hook events on a real canvas and toolbar.
-#include "app/mousehook.h"
+#include "canvas/mouserouting.h"
 #include "res/toolbar/toolbar_ids.h"
 #include "tests/markerfixture.h"
 #include "tests/regiontesting.h"

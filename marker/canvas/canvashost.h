@@ -1,0 +1,26 @@
+// What the canvas needs of the program around it: the toolbar's place (the
+// router leaves its rectangle alone), the Release command, raising the
+// toolbar above the canvas, and the cursor window that carries the tool's
+// cursor where the canvas is transparent. The application implements it.
+#pragma once
+
+#include <windows.h>
+
+class CanvasHost {
+public:
+    // The toolbar's window rectangle in screen coordinates, as it is now.
+    virtual RECT GetToolbarRect() const = 0;
+    // The toolbar's Release command: shows Release as the current tool and
+    // selects ToolRelease on the canvas.
+    virtual void RequestRelease() = 0;
+    // Puts the toolbar at the top of the always-on-top windows.
+    virtual void RaiseToolbar() = 0;
+    // Parks the cursor window off-screen, shown with `cursor`, or hides it
+    // when there is none.
+    virtual void ShowCursorWindow(HCURSOR cursor) = 0;
+    // Centres the cursor window on `pt`, shown, directly behind `canvas`.
+    virtual void PlaceCursorWindow(POINT pt, HWND canvas) = 0;
+
+protected:
+    ~CanvasHost() = default;
+};
