@@ -4,7 +4,6 @@
 
 namespace {
 
-const char kWindowClass[] = "LumbraKeyboardCommands";
 constexpr UINT kCommandMessage = WM_APP + 1;  // wParam: the KeyCommand
 
 struct Hotkey {
@@ -62,24 +61,16 @@ KeyboardCommands::~KeyboardCommands()
 {
     SetDrawing(false);
     for (int id : m_registeredIds)
-        ::UnregisterHotKey(m_hWnd, id);
-    if (m_hWnd)
-        ::DestroyWindow(m_hWnd);
+        ::UnregisterHotKey(m_window->GetSafeHwnd(), id);
 }
 
 std::vector<std::wstring> KeyboardCommands::Start()
 {
-    HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &KeyboardCommands::WindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kWindowClass;
-    ::RegisterClassA(&wc);  // fails harmlessly when a second instance registers it again
-    m_hWnd = ::CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    m_window.emplace([this](UINT message, WPARAM wParam, LPARAM) { return OnMessage(message, wParam); });
 
     std::vector<std::wstring> taken;
     for (const Hotkey& hotkey : kHotkeys) {
-        if (::RegisterHotKey(m_hWnd, hotkey.id, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, hotkey.key))
+        if (::RegisterHotKey(m_window->GetSafeHwnd(), hotkey.id, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, hotkey.key))
             m_registeredIds.push_back(hotkey.id);
         else
             taken.push_back(hotkey.name);
@@ -89,7 +80,7 @@ std::vector<std::wstring> KeyboardCommands::Start()
 
 void KeyboardCommands::SetDrawing(bool drawing)
 {
-    if (drawing && !m_hHook) {
+    if (drawing && !m_hHook && m_window) {
         m_hHook = ::SetWindowsHookExA(WH_KEYBOARD_LL, &KeyboardCommands::KeyboardProc,
                                       ::GetModuleHandleA(nullptr), 0);
         if (m_hHook)
@@ -103,25 +94,20 @@ void KeyboardCommands::SetDrawing(bool drawing)
     }
 }
 
-LRESULT CALLBACK KeyboardCommands::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+bool KeyboardCommands::OnMessage(UINT message, WPARAM wParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<KeyboardCommands*>(::GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-    if (self && message == WM_HOTKEY) {
+    if (message == WM_HOTKEY) {
         for (const Hotkey& hotkey : kHotkeys) {
             if (hotkey.id == static_cast<int>(wParam))
-                self->m_target.OnKeyCommand(hotkey.command);
+                m_target.OnKeyCommand(hotkey.command);
         }
-        return 0;
+        return true;
     }
-    if (self && message == kCommandMessage) {
-        self->m_target.OnKeyCommand(static_cast<KeyCommand>(wParam));
-        return 0;
+    if (message == kCommandMessage) {
+        m_target.OnKeyCommand(static_cast<KeyCommand>(wParam));
+        return true;
     }
-    return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    return false;
 }
 
 LRESULT CALLBACK KeyboardCommands::KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
@@ -161,6 +147,6 @@ bool KeyboardCommands::TakeKey(WPARAM message, const KBDLLHOOKSTRUCT& key)
     if (taken == m_takenKeys.end())
         m_takenKeys.push_back(key.vkCode);
     // Acted on after the hook has returned.
-    ::PostMessageA(m_hWnd, kCommandMessage, static_cast<WPARAM>(*command), 0);
+    ::PostMessageA(m_window->GetSafeHwnd(), kCommandMessage, static_cast<WPARAM>(*command), 0);
     return true;
 }

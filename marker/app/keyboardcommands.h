@@ -5,6 +5,8 @@
 // message window, so the hook only records the key and returns.
 #pragma once
 
+#include "framework/messagewindow.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -58,13 +60,13 @@ public:
     bool IsHookInstalled() const { return m_hHook != nullptr; }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnMessage(UINT message, WPARAM wParam);
     static LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
     // True when the hook takes the event away from the other programs.
     bool TakeKey(WPARAM message, const KBDLLHOOKSTRUCT& key);
 
     KeyCommandTarget& m_target;
-    HWND m_hWnd = nullptr;
+    std::optional<MessageWindow> m_window;
     HHOOK m_hHook = nullptr;
     std::vector<int> m_registeredIds;
     // Keys whose press the hook took: their release is taken as well.

@@ -2,7 +2,6 @@
 
 #include "app/markersettings.h"
 #include "app/mousehook.h"
-#include "app/snapshot.h"
 #include "res/resource.h"
 
 namespace {
@@ -169,7 +168,7 @@ void MarkerApp::OnKeyCommand(KeyCommand command)
         m_dlgCanvas.ClearAll();
         break;
     case KeyCommand::Snapshot:
-        SaveSnapshot();
+        m_snapshots.Take(m_dlgToolbar);
         break;
     case KeyCommand::Undo:
         m_dlgCanvas.Undo();
@@ -180,9 +179,8 @@ void MarkerApp::OnKeyCommand(KeyCommand command)
     }
 }
 
-void MarkerApp::SaveSnapshot()
+void MarkerApp::ReportSnapshot(const SnapshotResult& result)
 {
-    const SnapshotResult result = TakeSnapshot(m_dlgToolbar);
     if (!result.savedPath.empty() && result.onClipboard)
         return;
     std::wstring text;

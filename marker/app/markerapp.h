@@ -6,6 +6,7 @@
 
 #include "app/cursorwindow.h"
 #include "app/keyboardcommands.h"
+#include "app/snapshot.h"
 #include "app/startupcalls.h"
 #include "canvas/canvashost.h"
 #include "canvas/overlaycanvas.h"
@@ -51,11 +52,12 @@ public:
 private:
     void OnKeyCommand(KeyCommand command) override;
     void ChooseToolFromKeyboard(ToolKind tool);
-    void SaveSnapshot();
+    void ReportSnapshot(const SnapshotResult& result);
 
     StartupCalls m_calls;
     KeyboardCommands m_keyboard{*this};
     BalloonNotice m_balloon;
+    SnapshotSaver m_snapshots{[this](const SnapshotResult& result) { ReportSnapshot(result); }};
     // The tool Ctrl+Alt+D switches drawing on with.
     ToolKind m_nDrawingTool = ToolHighlighter;
 };

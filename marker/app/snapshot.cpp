@@ -15,6 +15,7 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 constexpr int kMaxCopies = 1000;
+constexpr UINT kSnapshotDone = WM_APP + 1;
 
 // The system's text for an error code, without its closing full stop and
 // line break.
@@ -99,7 +100,26 @@ CBitmap CaptureVirtualScreen()
     return picture;
 }
 
-std::optional<std::vector<BYTE>> EncodePng(HBITMAP picture)
+Pixels PixelsOf(HBITMAP picture)
+{
+    BITMAP size{};
+    ::GetObjectW(picture, sizeof(size), &size);
+    Pixels pixels;
+    pixels.width = static_cast<UINT>(size.bmWidth);
+    pixels.height = static_cast<UINT>(size.bmHeight);
+    pixels.bgrx.resize(std::size_t(pixels.width) * pixels.height * 4);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.bmWidth;
+    info.bmiHeader.biHeight = -size.bmHeight;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    CClientDC screen(nullptr);
+    ::GetDIBits(screen, picture, 0, pixels.height, pixels.bgrx.data(), &info, DIB_RGB_COLORS);
+    return pixels;
+}
+
+std::optional<std::vector<BYTE>> EncodePng(const Pixels& picture)
 {
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
@@ -113,7 +133,9 @@ std::optional<std::vector<BYTE>> EncodePng(HBITMAP picture)
     bool encoded =
         SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                      IID_PPV_ARGS(&factory))) &&
-        SUCCEEDED(factory->CreateBitmapFromHBITMAP(picture, nullptr, WICBitmapIgnoreAlpha, &bitmap)) &&
+        SUCCEEDED(factory->CreateBitmapFromMemory(picture.width, picture.height, GUID_WICPixelFormat32bppBGR,
+                                                  picture.width * 4, static_cast<UINT>(picture.bgrx.size()),
+                                                  const_cast<BYTE*>(picture.bgrx.data()), &bitmap)) &&
         SUCCEEDED(::WICConvertBitmapSource(GUID_WICPixelFormat24bppBGR, bitmap.Get(), &rgb)) &&
         SUCCEEDED(rgb->GetSize(&width, &height)) &&
         SUCCEEDED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
@@ -214,21 +236,52 @@ bool PutOnClipboard(HWND owner, CBitmap picture)
 
 }  // namespace snapshot
 
-SnapshotResult TakeSnapshot(HWND clipboardOwner)
+SnapshotSaver::SnapshotSaver(Done done) : m_done(std::move(done)) {}
+
+SnapshotSaver::~SnapshotSaver()
 {
-    SnapshotResult result;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void SnapshotSaver::Take(HWND clipboardOwner)
+{
+    if (m_worker.joinable())
+        m_worker.join();  // one file at a time
+    if (!m_window)
+        m_window.emplace([this](UINT message, WPARAM, LPARAM) {
+            if (message != kSnapshotDone)
+                return false;
+            Finish();
+            return true;
+        });
+
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     CBitmap picture = snapshot::CaptureVirtualScreen();
-    const std::optional<std::vector<BYTE>> png = snapshot::EncodePng(picture);
-    if (!png) {
-        result.failure = L"the picture could not be encoded";
-    } else if (std::optional<std::wstring> folder = snapshot::SnapshotFolder(result.failure)) {
-        if (std::optional<std::wstring> path = snapshot::WriteNewFile(*folder, now, *png, result.failure))
-            result.savedPath = *path;
-        else
-            result.failure = *folder + L": " + result.failure;
-    }
-    result.onClipboard = snapshot::PutOnClipboard(clipboardOwner, std::move(picture));
-    return result;
+    snapshot::Pixels pixels = snapshot::PixelsOf(picture);
+    m_result = SnapshotResult{};
+    m_result.onClipboard = snapshot::PutOnClipboard(clipboardOwner, std::move(picture));
+
+    HWND notify = m_window->GetSafeHwnd();
+    m_worker = std::thread([this, pixels = std::move(pixels), now, notify] {
+        const std::optional<std::vector<BYTE>> png = snapshot::EncodePng(pixels);
+        if (!png) {
+            m_result.failure = L"the picture could not be encoded";
+        } else if (std::optional<std::wstring> folder = snapshot::SnapshotFolder(m_result.failure)) {
+            if (std::optional<std::wstring> path = snapshot::WriteNewFile(*folder, now, *png, m_result.failure))
+                m_result.savedPath = *path;
+            else
+                m_result.failure = *folder + L": " + m_result.failure;
+        }
+        ::PostMessageA(notify, kSnapshotDone, 0, 0);
+    });
+}
+
+void SnapshotSaver::Finish()
+{
+    if (!m_worker.joinable())
+        return;
+    m_worker.join();
+    m_done(m_result);
 }

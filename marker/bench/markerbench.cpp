@@ -200,13 +200,22 @@ void CommittedStrokes(Bench& bench)
 
 }  // namespace
 
-// With an argument, only that part: "freehand" or "committed".
+// With an argument, only that part: "freehand" or "committed";
+// "--no-history" measures without the undo history (as before it existed).
 int main(int argc, char** argv)
 {
-    const std::string only = argc > 1 ? argv[1] : "";
+    std::string only;
+    bool history = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--no-history")
+            history = false;
+        else
+            only = argv[i];
+    }
     Bench bench;
-    std::printf("Screen %dx%d; times in milliseconds (medians).\n\n",
-                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    bench.Canvas().KeepHistory(history);
+    std::printf("Screen %dx%d; undo history %s; times in milliseconds (medians).\n\n",
+                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), history ? "on" : "off");
     if (only.empty() || only == "freehand")
         FreehandStrokes(bench);
     if (only.empty() || only == "committed")

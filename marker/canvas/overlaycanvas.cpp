@@ -70,7 +70,8 @@ void OverlayCanvas::ClearAll()
         CSingleLock lock(m_lock);
         // Clearing an empty drawing changes nothing that could be undone.
         RECT drawn{};
-        const bool hadStrokes = m_hrgnDrawn.GetSafeHandle() && m_hrgnDrawn.GetRgnBox(&drawn) != NULLREGION;
+        const bool hadStrokes =
+            m_bKeepHistory && m_hrgnDrawn.GetSafeHandle() && m_hrgnDrawn.GetRgnBox(&drawn) != NULLREGION;
         DrawingPatch before;
         if (hadStrokes)
             before = DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, drawn);
@@ -169,7 +170,9 @@ void OverlayCanvas::EndStroke(POINT pt, bool commit)
         m_pStroke->GetBounds(bounds);
         const RECT image = ImageRect();
         ::IntersectRect(&changed, &bounds, &image);
-        DrawingPatch before = DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, changed);
+        DrawingPatch before;
+        if (m_bKeepHistory)
+            before = DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, changed);
         CRgn stroke = CRgn::FromHandle(m_pStroke->Paint(m_dcCommitted));
         if (IsErasing()) {
             // The drawn region minus the stroke.
@@ -178,7 +181,8 @@ void OverlayCanvas::EndStroke(POINT pt, bool commit)
         } else {
             m_hrgnDrawn.CombineRgn(m_hrgnDrawn, stroke, RGN_OR);
         }
-        m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, changed)});
+        if (m_bKeepHistory)
+            m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, changed)});
     }
     InvalidateStroke();
     m_pStroke.reset();

@@ -28,6 +28,9 @@ public:
     bool Redo();
     // Forgets every change (the drawing was replaced as a whole).
     void ForgetHistory() { m_history.Clear(); }
+    // Whether changes are recorded (on unless the benchmark measures
+    // without it).
+    void KeepHistory(bool keep) { m_bKeepHistory = keep; }
     const DrawingHistory& History() const { return m_history; }
 
     // Stroke operations, driven by the mouse hook.
@@ -75,4 +78,5 @@ private:
     CBitmap m_bmpScratch;
     CDC m_dcScratch;
     DrawingHistory m_history;
+    bool m_bKeepHistory = true;
 };

@@ -1,6 +1,8 @@
-// The marker's keyboard control on the real lumbra.exe, with keys sent
-// through SendInput: the global hotkeys, the keys taken only while drawing,
-// and every key left to the other programs in release mode.
+// The marker's keyboard control: which keys drawing mode takes, then the
+// real lumbra.exe with keys sent through SendInput: the global hotkeys, the
+// keys taken only while drawing, and every key left to the other programs
+// in release mode.
+#include "app/keyboardcommands.h"
 #include "res/toolbar/toolbar_ids.h"
 #include "tests/keyinput.h"
 #include "tests/markerdriver.h"
@@ -13,6 +15,33 @@
 #include <vector>
 
 namespace {
+
+TEST(DrawingModeKeys, AreUndoRedoAndEscapeAndNothingElse)
+{
+    struct Case {
+        const char* keys;
+        UINT key;
+        HeldModifiers held;
+        std::optional<KeyCommand> command;
+    };
+    const HeldModifiers none, ctrl{true}, ctrlShift{true, true}, ctrlAlt{true, false, true},
+        shift{false, true}, win{false, false, false, true};
+    const Case cases[] = {
+        {"Ctrl+Z", 'Z', ctrl, KeyCommand::Undo},
+        {"Ctrl+Y", 'Y', ctrl, KeyCommand::Redo},
+        {"Ctrl+Shift+Z", 'Z', ctrlShift, KeyCommand::Redo},
+        {"Escape", VK_ESCAPE, none, KeyCommand::Release},
+        {"Shift+Escape", VK_ESCAPE, shift, KeyCommand::Release},
+        {"Z", 'Z', none, std::nullopt},
+        {"Ctrl+Shift+Y", 'Y', ctrlShift, std::nullopt},
+        {"Ctrl+Alt+Z (the hotkey's)", 'Z', ctrlAlt, std::nullopt},
+        {"Ctrl+Escape", VK_ESCAPE, ctrl, std::nullopt},
+        {"Win+Escape", VK_ESCAPE, win, std::nullopt},
+        {"Ctrl+A", 'A', ctrl, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.command, DrawingModeCommand(c.key, c.held)) << c.keys;
+}
 
 constexpr COLORREF kBlue = 0x00FF0000;
 constexpr POINT kRestingPoint{640, 760};
