@@ -2,6 +2,7 @@
 
 #include "app/markersettings.h"
 #include "app/mousehook.h"
+#include "canvas/inertpopup.h"
 #include "res/resource.h"
 
 namespace {
@@ -10,14 +11,6 @@ const char kOldWindowsMessage[] =
     "The Pentrel works on Windows NT 4.0 or newer.\n Your Windows is older and the application "
     "needs to close.";
 const char kHookFailedMessage[] = "Error while install the mouse hook...";
-
-// Borderless, disabled (the mouse goes to the hook, not to the window) and
-// without a taskbar button.
-void MakeInertPopup(CWnd& wnd)
-{
-    wnd.ModifyStyle(WS_CAPTION | WS_THICKFRAME, WS_DISABLED, SWP_FRAMECHANGED);
-    wnd.ModifyStyleEx(WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME, WS_EX_TOOLWINDOW, SWP_FRAMECHANGED);
-}
 }  // namespace
 
 MarkerApp::MarkerApp(const StartupCalls& calls)

@@ -1,9 +1,12 @@
-// Prints what drawing costs on this machine: for freehand strokes of 100,
-// 1 000 and 10 000 moves, and for short strokes until 1, 100 and 1 000 are
-// committed, the median cost of one move (hook call to finished paint) and
-// of one commit, and the number of rectangles in the canvas's window
-// region. The canvas, router and paints are the program's own; the events
-// are fed to the router as the hook would feed them.
+// Prints what drawing costs on this machine, every stroke painted: for
+// a freehand stroke at its moves 100, 1 000 and 10 000, and for short strokes
+// until 1, 100 and 1 000 are committed, the median cost of one move (router
+// call to finished paint) and of one commit, and what the canvas's window
+// shapes hold; then the ratios that show whether the costs grow with what
+// is drawn or with the stroke's length, the slowest single move, and the
+// longest time a call of the router (what the hook does) took. The canvas,
+// router and paints are the program's own; the events are fed to the
+// router as the hook would feed them.
 #include "app/markerapp.h"
 #include "res/toolbar/toolbar_ids.h"
 
@@ -30,6 +33,14 @@ void PumpMessages()
         ::DispatchMessageA(&msg);
 }
 
+int RegionRectangles(HRGN region)
+{
+    DWORD size = ::GetRegionData(region, 0, nullptr);
+    std::vector<char> data(size);
+    ::GetRegionData(region, size, reinterpret_cast<RGNDATA*>(data.data()));
+    return static_cast<int>(reinterpret_cast<RGNDATA*>(data.data())->rdh.nCount);
+}
+
 class Bench {
 public:
     Bench()
@@ -40,71 +51,56 @@ public:
         m_app.m_dlgToolbar.Create(IDD_TOOLBAR);
         PumpMessages();
         Canvas().SelectTool(ToolHighlighter);
+        PumpMessages();
     }
 
     OverlayCanvas& Canvas() { return m_app.m_dlgCanvas; }
 
-    // Feeds one event to the router and lets the canvas paint at once,
-    // including the repaint that a new window shape asks for; returns the
-    // milliseconds taken.
+    // Feeds one event to the router and lets the canvas apply it and paint
+    // everything it changed; returns the milliseconds taken.
     double Event(UINT message, POINT pt)
     {
-        // A paint left over from unpainted moves is not this event's cost.
-        ::ValidateRect(Canvas(), nullptr);
-        LARGE_INTEGER start = Now();
+        const LARGE_INTEGER start = Now();
         Canvas().OnMouseHook(message, pt);
-        for (int paint = 0; paint < 4 && ::GetUpdateRect(Canvas(), nullptr, FALSE); ++paint)
-            Canvas().UpdateWindow();
-        LARGE_INTEGER end = Now();
-        return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
-               static_cast<double>(m_frequency.QuadPart);
+        m_fSlowestRouterCall = std::max(m_fSlowestRouterCall, Milliseconds(start, Now()));
+        PumpMessages();
+        return Milliseconds(start, Now());
     }
 
     struct StrokeCost {
-        double medianMove;
+        std::vector<double> moves;  // in the order of the path
         double commit;
     };
 
-    // A stroke along `path`; every `paintEvery`-th move is painted and
-    // timed, the others only go through the router (their paints would
-    // merge into the next one, as they do when moves come faster than
-    // paints).
-    StrokeCost Stroke(const std::vector<POINT>& path, size_t paintEvery)
+    // A stroke along `path`, every move painted and timed.
+    StrokeCost Stroke(const std::vector<POINT>& path)
     {
-        std::vector<double> moves;
+        StrokeCost cost;
         Event(WM_LBUTTONDOWN, path.front());
-        for (size_t i = 0; i < path.size(); ++i) {
-            if ((i + 1) % paintEvery == 0)
-                moves.push_back(Event(WM_MOUSEMOVE, path[i]));
-            else
-                Canvas().OnMouseHook(WM_MOUSEMOVE, path[i]);
+        for (const POINT& pt : path) {
+            cost.moves.push_back(Event(WM_MOUSEMOVE, pt));
+            m_fSlowestMove = std::max(m_fSlowestMove, cost.moves.back());
         }
-        double commit = Event(WM_LBUTTONUP, path.back());
-        PumpMessages();
-        return StrokeCost{Median(moves), commit};
+        cost.commit = Event(WM_LBUTTONUP, path.back());
+        return cost;
     }
 
-    // A stroke through the router alone, with no paint: the commit still
-    // paints it into the committed image and unites its region, and the
-    // next timed paint applies the new window shape.
-    void StrokeUnpainted(const std::vector<POINT>& path)
+    // Rectangles of the window shapes: all tiles together, and the tile
+    // that holds the most (what one blit or shape change has to handle).
+    void PrintRectangles()
     {
-        Canvas().OnMouseHook(WM_LBUTTONDOWN, path.front());
-        for (const POINT& pt : path)
-            Canvas().OnMouseHook(WM_MOUSEMOVE, pt);
-        Canvas().OnMouseHook(WM_LBUTTONUP, path.back());
-        ::ValidateRect(Canvas(), nullptr);
-    }
-
-    int RegionRectangles()
-    {
-        HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
-        Canvas().GetWindowRgn(shape);
-        DWORD size = ::GetRegionData(shape, 0, nullptr);
-        std::vector<char> data(size);
-        ::GetRegionData(shape, size, reinterpret_cast<RGNDATA*>(data.data()));
-        ::DeleteObject(shape);
-        return static_cast<int>(reinterpret_cast<RGNDATA*>(data.data())->rdh.nCount);
+        int total = 0;
+        int most = 0;
+        for (const auto& tile : Canvas().Tiles()) {
+            CRgn shape;
+            shape.CreateRectRgn(0, 0, 0, 0);
+            tile->GetWindowRgn(shape);
+            const int count = RegionRectangles(shape);
+            total += count;
+            most = std::max(most, count);
+        }
+        std::printf(" %12d %12d\n", total, most);
+        std::fflush(stdout);
     }
 
     void Clear()
@@ -113,6 +109,9 @@ public:
         PumpMessages();
     }
 
+    double SlowestMove() const { return m_fSlowestMove; }
+    double SlowestRouterCall() const { return m_fSlowestRouterCall; }
+
 private:
     static LARGE_INTEGER Now()
     {
@@ -120,9 +119,16 @@ private:
         ::QueryPerformanceCounter(&now);
         return now;
     }
+    double Milliseconds(LARGE_INTEGER start, LARGE_INTEGER end) const
+    {
+        return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+               static_cast<double>(m_frequency.QuadPart);
+    }
 
     MarkerApp m_app;
     LARGE_INTEGER m_frequency;
+    double m_fSlowestMove = 0;
+    double m_fSlowestRouterCall = 0;
 };
 
 // A long scribble over most of the screen: a Lissajous curve with steps
@@ -155,70 +161,96 @@ std::vector<POINT> ShortMark(unsigned seed)
     return path;
 }
 
-void FreehandStrokes(Bench& bench)
+struct Figures {
+    double move;
+    double commit;
+};
+
+// One stroke of 10 000 moves; the medians of the 20 moves that end at
+// move 100, 1 000 and 10 000.
+std::vector<double> FreehandStroke(Bench& bench)
 {
-    std::printf("One freehand stroke (highlighter, width 10) on an empty canvas\n");
-    std::printf("%8s %12s %12s %12s %14s\n", "moves", "move", "commit", "rectangles",
-                "moves painted");
-    for (int moves : {100, 1000, 10000}) {
-        bench.Clear();
-        const size_t paintEvery = moves == 10000 ? 25 : 1;
-        Bench::StrokeCost cost = bench.Stroke(Scribble(moves), paintEvery);
-        std::printf("%8d %12.3f %12.3f %12d %14s\n", moves, cost.medianMove, cost.commit,
-                    bench.RegionRectangles(), paintEvery == 1 ? "all" : "every 25th");
-        std::fflush(stdout);
+    constexpr int kMeasuredMoves = 20;
+    std::printf("One freehand stroke of 10 000 moves (highlighter, width 10) on an empty canvas,\n"
+                "every move painted; medians of the %d moves that end at the count\n",
+                kMeasuredMoves);
+    std::printf("%8s %12s\n", "move", "move");
+    bench.Clear();
+    const Bench::StrokeCost cost = bench.Stroke(Scribble(10000));
+    std::vector<double> medians;
+    for (int at : {100, 1000, 10000}) {
+        medians.push_back(Median(std::vector<double>(cost.moves.begin() + at - kMeasuredMoves,
+                                                     cost.moves.begin() + at)));
+        std::printf("%8d %12.3f\n", at, medians.back());
     }
+    std::printf("commit of the whole stroke %.3f ms; rectangles in all tiles and in the fullest:",
+                cost.commit);
+    bench.PrintRectangles();
+    return medians;
 }
 
-void CommittedStrokes(Bench& bench)
+std::vector<Figures> CommittedStrokes(Bench& bench)
 {
-    constexpr int kTimedStrokes = 20;
-    std::printf("\nShort strokes (20 moves, highlighter, width 10) scattered over the screen;\n"
-                "the last move of each is painted and timed, every release is timed;\n"
-                "medians over the strokes added to reach the count, at most the last %d\n"
-                "(earlier ones go through the router unpainted: painted, 1 000 take hours here)\n",
-                kTimedStrokes);
-    std::printf("%8s %12s %12s %12s\n", "strokes", "move", "commit", "rectangles");
-    bench.Clear();
-    int committed = 0;
-    for (int target : {1, 100, 1000}) {
+    constexpr int kMeasuredStrokes = 20;
+    std::printf("\nShort strokes (20 moves, highlighter, width 10) scattered over the screen,\n"
+                "every move painted; medians over the last %d strokes that reach the count\n"
+                "(for 1: the first stroke on a cleared canvas, %d times)\n",
+                kMeasuredStrokes, kMeasuredStrokes);
+    std::printf("%8s %12s %12s %12s %12s\n", "strokes", "move", "commit", "rectangles", "in one tile");
+    std::vector<Figures> figures;
+    {
         std::vector<double> moves;
         std::vector<double> commits;
-        for (; committed < target - kTimedStrokes; ++committed)
-            bench.StrokeUnpainted(ShortMark(static_cast<unsigned>(committed)));
-        while (committed < target) {
-            Bench::StrokeCost cost = bench.Stroke(ShortMark(static_cast<unsigned>(committed)), 20);
-            moves.push_back(cost.medianMove);
+        for (int round = 0; round < kMeasuredStrokes; ++round) {
+            bench.Clear();
+            const Bench::StrokeCost cost = bench.Stroke(ShortMark(0));
+            moves.push_back(Median(cost.moves));
             commits.push_back(cost.commit);
-            ++committed;
         }
-        std::printf("%8d %12.3f %12.3f %12d\n", committed, Median(moves), Median(commits),
-                    bench.RegionRectangles());
-        std::fflush(stdout);
+        figures.push_back({Median(moves), Median(commits)});
+        std::printf("%8d %12.3f %12.3f", 1, figures.back().move, figures.back().commit);
+        bench.PrintRectangles();
     }
+    int committed = 1;
+    for (int target : {100, 1000}) {
+        std::vector<double> moves;
+        std::vector<double> commits;
+        for (; committed < target; ++committed) {
+            const Bench::StrokeCost cost = bench.Stroke(ShortMark(static_cast<unsigned>(committed)));
+            if (committed >= target - kMeasuredStrokes) {
+                moves.push_back(Median(cost.moves));
+                commits.push_back(cost.commit);
+            }
+        }
+        figures.push_back({Median(moves), Median(commits)});
+        std::printf("%8d %12.3f %12.3f", committed, figures.back().move, figures.back().commit);
+        bench.PrintRectangles();
+    }
+    return figures;
 }
 
 }  // namespace
 
-// With an argument, only that part: "freehand" or "committed";
-// "--no-history" measures without the undo history (as before it existed).
+// "--no-history" measures without the undo history, for comparison.
 int main(int argc, char** argv)
 {
-    std::string only;
-    bool history = true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--no-history")
-            history = false;
-        else
-            only = argv[i];
-    }
+    const bool history = !(argc > 1 && std::string(argv[1]) == "--no-history");
     Bench bench;
     bench.Canvas().KeepHistory(history);
     std::printf("Screen %dx%d; undo history %s; times in milliseconds (medians).\n\n",
                 ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), history ? "on" : "off");
-    if (only.empty() || only == "freehand")
-        FreehandStrokes(bench);
-    if (only.empty() || only == "committed")
-        CommittedStrokes(bench);
+    const std::vector<double> freehand = FreehandStroke(bench);
+    const std::vector<Figures> committed = CommittedStrokes(bench);
+
+    std::printf("\nRatios (at most 1.5 when the cost does not grow)\n");
+    std::printf("  move at 1 000 strokes / move at 1 stroke:        %6.2f\n",
+                committed[2].move / committed[0].move);
+    std::printf("  commit at 1 000 strokes / commit at 1 stroke:    %6.2f\n",
+                committed[2].commit / committed[0].commit);
+    std::printf("  move at freehand move 10 000 / at move 100:      %6.2f\n",
+                freehand[2] / freehand[0]);
+    std::printf("Slowest single move (router call to finished paint): %.3f ms\n", bench.SlowestMove());
+    std::printf("Slowest router call (the hook's own work):           %.3f ms\n",
+                bench.SlowestRouterCall());
     return 0;
 }

@@ -69,29 +69,32 @@ DrawingPatch DrawingPatch::Capture(HDC image, HRGN drawn, const RECT& bounds)
     return patch;
 }
 
-void DrawingPatch::Restore(HDC image, CRgn& drawn) const
+void DrawingPatch::RestorePixels(HDC image) const
 {
     if (::IsRectEmpty(&m_rcBounds))
         return;
     PixelBuffer buffer(Width(m_rcBounds), Height(m_rcBounds));
-    if (buffer.pixels) {
-        std::uint32_t* out = buffer.pixels;
-        for (std::size_t i = 0; i + 1 < m_runs.size(); i += 2)
-            out = std::fill_n(out, m_runs[i], m_runs[i + 1]);
-        CDC memory;
-        memory.CreateCompatibleDC(nullptr);
-        SelectedObject selected(memory, buffer.bitmap);
-        ::BitBlt(image, m_rcBounds.left, m_rcBounds.top, Width(m_rcBounds), Height(m_rcBounds), memory, 0, 0,
-                 SRCCOPY);
-    }
+    if (!buffer.pixels)
+        return;
+    std::uint32_t* out = buffer.pixels;
+    for (std::size_t i = 0; i + 1 < m_runs.size(); i += 2)
+        out = std::fill_n(out, m_runs[i], m_runs[i + 1]);
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    SelectedObject selected(memory, buffer.bitmap);
+    ::BitBlt(image, m_rcBounds.left, m_rcBounds.top, Width(m_rcBounds), Height(m_rcBounds), memory, 0, 0,
+             SRCCOPY);
+}
 
-    CRgn outside;
-    outside.CreateRectRgnIndirect(m_rcBounds);
-    drawn.CombineRgn(drawn, outside, RGN_DIFF);
-    CRgn inside = CRgn::FromHandle(::ExtCreateRegion(nullptr, static_cast<DWORD>(m_region.size()),
-                                                     reinterpret_cast<const RGNDATA*>(m_region.data())));
-    if (inside.GetSafeHandle())
-        drawn.CombineRgn(drawn, inside, RGN_OR);
+CRgn DrawingPatch::Region() const
+{
+    CRgn region;
+    if (!m_region.empty())
+        region = CRgn::FromHandle(::ExtCreateRegion(nullptr, static_cast<DWORD>(m_region.size()),
+                                                    reinterpret_cast<const RGNDATA*>(m_region.data())));
+    if (!region.GetSafeHandle())
+        region.CreateRectRgn(0, 0, 0, 0);
+    return region;
 }
 
 std::size_t DrawingPatch::Bytes() const

@@ -22,9 +22,10 @@ class DrawingPatch {
 public:
     // The pixels of `image` and the part of `drawn` inside `bounds`.
     static DrawingPatch Capture(HDC image, HRGN drawn, const RECT& bounds);
-    // Puts the pixels back into `image` and makes the part of `drawn`
-    // inside the rectangle what it was; `drawn` outside it is untouched.
-    void Restore(HDC image, CRgn& drawn) const;
+    // Puts the pixels back into `image`.
+    void RestorePixels(HDC image) const;
+    // The drawn region inside the rectangle as it was.
+    CRgn Region() const;
 
     const RECT& Bounds() const { return m_rcBounds; }
     std::size_t Bytes() const;

@@ -1,7 +1,9 @@
 // What the mouse hook does with each event of the desktop while a drawing
 // tool is active: strokes from left presses, moves and releases anywhere
 // outside the toolbar; right clicks taken away from the system and turned
-// into the toolbar's Release command.
+// into the toolbar's Release command. It runs inside the hook call, so it
+// only decides and records: the canvas applies the strokes' events from its
+// message queue.
 #include "canvas/mouserouting.h"
 
 #include "canvas/overlaycanvas.h"
@@ -15,7 +17,7 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
         return true;
     }
 
-    if (!m_pStroke) {
+    if (!m_bStrokeOpen) {
         const RECT toolbar = m_host.GetToolbarRect();
         if (::PtInRect(&toolbar, pt))
             return true;
@@ -24,18 +26,24 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
     switch (message) {
     case WM_MOUSEMOVE:
         m_host.PlaceCursorWindow(pt, m_hWnd);
-        DragStroke(pt);
+        if (m_bStrokeOpen)
+            Record(StrokeEvent::Kind::Drag, pt);
         return true;
     case WM_LBUTTONDOWN:
         g_bLeftButtonDown = true;
-        BeginStroke(pt);
+        Record(StrokeEvent::Kind::Begin, pt);
+        m_bStrokeOpen = IsDrawingTool(m_nTool);
         return true;
     case WM_LBUTTONUP:
         g_bLeftButtonDown = false;
-        EndStroke(pt, true);
+        if (m_bStrokeOpen)
+            Record(StrokeEvent::Kind::Commit, pt);
+        m_bStrokeOpen = false;
         return true;
     case WM_RBUTTONDOWN:
-        EndStroke(pt, false);
+        if (m_bStrokeOpen)
+            Record(StrokeEvent::Kind::Discard, pt);
+        m_bStrokeOpen = false;
         return false;
     case WM_RBUTTONUP:
         if (!g_bLeftButtonDown)

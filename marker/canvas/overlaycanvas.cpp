@@ -1,5 +1,6 @@
 #include "canvas/overlaycanvas.h"
 
+#include "canvas/mouserouting.h"
 #include "res/resource.h"
 
 namespace {
@@ -13,21 +14,38 @@ constexpr UINT kToolCursors[] = {0,
                                  IDCUR_ELLIPSE,
                                  IDCUR_FILLED_ELLIPSE};
 
-bool IsDrawingTool(ToolKind tool) { return tool >= ToolEraser && tool <= ToolFilledEllipse; }
+// Posted to the canvas when recorded events or a changed stroke wait.
+constexpr UINT kInputPendingMessage = WM_APP + 1;
+
+RECT Union(const RECT& a, const RECT& b)
+{
+    RECT both;
+    ::UnionRect(&both, &a, &b);
+    return both;
+}
+
+RECT VirtualScreen()
+{
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return RECT{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(OverlayCanvas, CDialog)
-    ON_WM_PAINT()
     ON_WM_SETCURSOR()
     ON_WM_ERASEBKGND()
+    ON_MESSAGE(kInputPendingMessage, OnInputPending)
 END_MESSAGE_MAP()
 
 OverlayCanvas::OverlayCanvas(CanvasHost& host) : CDialog(IDD_OVERLAY_CANVAS), m_host(host) {}
 
-// The contexts go before their bitmaps, then the stroke and the lock (the
-// members' own order of destruction); the dialog base destroys the window.
+// The tiles go first (they paint from the images), then the contexts
+// before their bitmaps; the dialog base destroys the window.
 OverlayCanvas::~OverlayCanvas()
 {
+    m_tiles.clear();
     m_dcCommitted.DeleteDC();
     m_bmpCommitted.DeleteObject();
     m_dcScratch.DeleteDC();
@@ -41,10 +59,11 @@ BOOL OverlayCanvas::OnInitDialog()
     for (int tool = ToolEraser; tool <= ToolFilledEllipse; ++tool)
         m_hCursors[tool] = ::LoadCursorA(instance, MAKEINTRESOURCEA(kToolCursors[tool]));
 
+    m_rcDesktop = VirtualScreen();
     {
         CClientDC screen(nullptr);
-        const int width = screen.GetDeviceCaps(HORZRES);
-        const int height = screen.GetDeviceCaps(VERTRES);
+        const int width = m_rcDesktop.right - m_rcDesktop.left;
+        const int height = m_rcDesktop.bottom - m_rcDesktop.top;
         m_dcCommitted.CreateCompatibleDC(&screen);
         m_dcScratch.CreateCompatibleDC(&screen);
         m_bmpCommitted.CreateCompatibleBitmap(&screen, width, height);
@@ -52,43 +71,54 @@ BOOL OverlayCanvas::OnInitDialog()
         m_dcCommitted.SelectObject(&m_bmpCommitted);
         m_dcScratch.SelectObject(&m_bmpScratch);
     }
+    // Both images are addressed in screen coordinates.
+    m_dcCommitted.SetViewportOrg(-m_rcDesktop.left, -m_rcDesktop.top);
+    m_dcScratch.SetViewportOrg(-m_rcDesktop.left, -m_rcDesktop.top);
 
     SetWindowRgn(::CreateRectRgn(0, 0, 0, 0), TRUE);
+    // Always on top before the tiles exist: the tiles it owns then stay
+    // above it, and it stays in the always-on-top band when it is raised.
+    SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_grid = TileGrid(m_rcDesktop);
+    const TileSource source{m_dcScratch, m_hToolCursor, m_lock};
+    for (int index = 0; index < m_grid.Count(); ++index) {
+        m_tiles.push_back(std::make_unique<CanvasTile>(source, m_grid.TileRect(index)));
+        m_tiles.back()->CreateOwnedBy(*this);
+    }
     ClearAll();
     return TRUE;
 }
 
-RECT OverlayCanvas::ImageRect() const
-{
-    return RECT{0, 0, m_dcScratch.GetDeviceCaps(HORZRES), m_dcScratch.GetDeviceCaps(VERTRES)};
-}
-
 void OverlayCanvas::ClearAll()
 {
-    const RECT image = ImageRect();
+    ProcessInput();
     {
         CSingleLock lock(m_lock);
-        // Clearing an empty drawing changes nothing that could be undone.
-        RECT drawn{};
-        const bool hadStrokes =
-            m_bKeepHistory && m_hrgnDrawn.GetSafeHandle() && m_hrgnDrawn.GetRgnBox(&drawn) != NULLREGION;
+        // Clearing an empty drawing is no change to undo.
+        const CRgn drawn = DrawnIn(m_rcDesktop);
+        RECT box{};
+        const bool recorded = m_bKeepHistory && drawn.GetRgnBox(&box) != NULLREGION;
         DrawingPatch before;
-        if (hadStrokes)
-            before = DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, drawn);
-        m_dcCommitted.FillSolidRect(image, m_crKey);
-        m_dcScratch.FillSolidRect(image, m_crKey);
+        if (recorded)
+            before = DrawingPatch::Capture(m_dcCommitted, drawn, box);
+        m_dcCommitted.FillSolidRect(m_rcDesktop, m_crKey);
+        m_dcScratch.FillSolidRect(m_rcDesktop, m_crKey);
         m_pStroke.reset();
-        m_hrgnDrawn.CreateRectRgn(0, 0, 0, 0);
-        m_bRegionDirty = true;
-        if (hadStrokes)
-            m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, drawn)});
+        m_bStrokeOpen = false;
+        for (auto& tile : m_tiles) {
+            tile->Clear();
+            tile->ApplyShape(false);
+        }
+        if (recorded)
+            m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, DrawnIn(box), box)});
     }
-    Invalidate(TRUE);
 }
 
 bool OverlayCanvas::Undo()
 {
-    CSingleLock lock(m_lock);
+    ProcessInput();
+    if (m_pStroke)
+        return false;
     const DrawingChange* change = m_history.Undo();
     if (change)
         Restore(change->before);
@@ -97,7 +127,9 @@ bool OverlayCanvas::Undo()
 
 bool OverlayCanvas::Redo()
 {
-    CSingleLock lock(m_lock);
+    ProcessInput();
+    if (m_pStroke)
+        return false;
     const DrawingChange* change = m_history.Redo();
     if (change)
         Restore(change->after);
@@ -106,16 +138,36 @@ bool OverlayCanvas::Redo()
 
 void OverlayCanvas::Restore(const DrawingPatch& patch)
 {
-    patch.Restore(m_dcCommitted, m_hrgnDrawn);
-    m_bRegionDirty = true;
-    InvalidateRect(&patch.Bounds(), FALSE);
-    RedrawWindow(&patch.Bounds(), nullptr, RDW_INTERNALPAINT | RDW_NOERASE);
+    CSingleLock lock(m_lock);
+    patch.RestorePixels(m_dcCommitted);
+    patch.RestorePixels(m_dcScratch);
+    const CRgn drawn = patch.Region();
+    const RECT& area = patch.Bounds();
+    m_grid.ForEachTileIn(area, [&](int index) {
+        CanvasTile& tile = *m_tiles[index];
+        tile.ReplaceDrawn(area, drawn);
+        tile.ApplyShape(false);
+        tile.InvalidateArea(area);
+    });
+}
+
+CRgn OverlayCanvas::DrawnIn(const RECT& area) const
+{
+    CRgn drawn;
+    drawn.CreateRectRgn(0, 0, 0, 0);
+    m_grid.ForEachTileIn(area, [&](int index) { drawn.CombineRgn(drawn, m_tiles[index]->Drawn(), RGN_OR); });
+    CRgn inside;
+    inside.CreateRectRgnIndirect(area);
+    drawn.CombineRgn(drawn, inside, RGN_AND);
+    return drawn;
 }
 
 void OverlayCanvas::SelectTool(ToolKind tool)
 {
+    ProcessInput();
     m_nTool = tool;
     m_hToolCursor = IsDrawingTool(tool) ? m_hCursors[tool] : nullptr;
+    // The tiles, owned by the canvas, come up with it.
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     m_host.RaiseToolbar();
     m_host.ShowCursorWindow(m_hToolCursor);
@@ -123,6 +175,7 @@ void OverlayCanvas::SelectTool(ToolKind tool)
 
 void OverlayCanvas::SetPen(COLORREF color, int width)
 {
+    ProcessInput();
     m_crPen = color;
     m_nPenWidth = width;
 }
@@ -137,25 +190,74 @@ BOOL OverlayCanvas::OnSetCursor(CWnd*, UINT, UINT)
 
 BOOL OverlayCanvas::OnEraseBkgnd(CDC*) { return TRUE; }
 
+void OverlayCanvas::Record(StrokeEvent::Kind kind, POINT pt)
+{
+    m_input.push_back(StrokeEvent{kind, pt});
+    ScheduleUpdate();
+}
+
+void OverlayCanvas::ScheduleUpdate()
+{
+    if (m_bUpdatePosted)
+        return;
+    m_bUpdatePosted = PostMessage(kInputPendingMessage) != FALSE;
+}
+
+LRESULT OverlayCanvas::OnInputPending(WPARAM, LPARAM)
+{
+    m_bUpdatePosted = false;
+    ProcessInput();
+    return 0;
+}
+
+void OverlayCanvas::ProcessInput()
+{
+    // A hook call made while these are applied records into a fresh list.
+    while (!m_input.empty()) {
+        std::vector<StrokeEvent> events;
+        events.swap(m_input);
+        for (const StrokeEvent& event : events) {
+            switch (event.kind) {
+            case StrokeEvent::Kind::Begin:
+                BeginStroke(event.pt);
+                break;
+            case StrokeEvent::Kind::Drag:
+                DragStroke(event.pt);
+                break;
+            case StrokeEvent::Kind::Commit:
+                EndStroke(event.pt, true);
+                break;
+            case StrokeEvent::Kind::Discard:
+                EndStroke(event.pt, false);
+                break;
+            }
+        }
+    }
+    UpdateStroke();
+}
+
 void OverlayCanvas::BeginStroke(POINT pt)
 {
     EndStroke(pt, false);
     m_pStroke = MakeShapeForTool(m_nTool);
+    m_bStrokeOpen = m_pStroke != nullptr;
     if (!m_pStroke)
         return;
     m_pStroke->SetColorAndWidth(m_crPen, m_nPenWidth);
     m_pStroke->SetKeyColor(m_crKey);
     m_pStroke->Begin(pt.x, pt.y);
-    InvalidateStroke();
+    m_rcShown = RECT{0, 0, 0, 0};
+    m_bStrokeChanged = true;
+    ScheduleUpdate();
 }
 
 void OverlayCanvas::DragStroke(POINT pt)
 {
     if (!m_pStroke)
         return;
-    InvalidateStroke();
     m_pStroke->DragTo(pt.x, pt.y);
-    InvalidateStroke();
+    m_bStrokeChanged = true;
+    ScheduleUpdate();
 }
 
 void OverlayCanvas::EndStroke(POINT pt, bool commit)
@@ -163,75 +265,140 @@ void OverlayCanvas::EndStroke(POINT pt, bool commit)
     if (!m_pStroke)
         return;
     CSingleLock lock(m_lock);
-    InvalidateStroke();
     if (commit) {
         m_pStroke->End(pt.x, pt.y);
-        RECT changed, bounds;
-        m_pStroke->GetBounds(bounds);
-        const RECT image = ImageRect();
-        ::IntersectRect(&changed, &bounds, &image);
-        DrawingPatch before;
-        if (m_bKeepHistory)
-            before = DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, changed);
-        CRgn stroke = CRgn::FromHandle(m_pStroke->Paint(m_dcCommitted));
-        if (IsErasing()) {
-            // The drawn region minus the stroke.
-            stroke.CombineRgn(m_hrgnDrawn, stroke, RGN_AND);
-            m_hrgnDrawn.CombineRgn(m_hrgnDrawn, stroke, RGN_XOR);
-        } else {
-            m_hrgnDrawn.CombineRgn(m_hrgnDrawn, stroke, RGN_OR);
-        }
-        if (m_bKeepHistory)
-            m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, m_hrgnDrawn, changed)});
+        m_bStrokeChanged = true;
+        UpdateStroke();
+        CommitStroke();
+    } else {
+        DiscardStroke();
     }
-    InvalidateStroke();
     m_pStroke.reset();
-    m_bRegionDirty = true;
+    m_bStrokeOpen = false;
+    m_bStrokeChanged = false;
 }
 
-void OverlayCanvas::InvalidateStroke()
+void OverlayCanvas::UpdateStroke()
 {
-    if (!m_pStroke)
+    if (!m_pStroke || !m_bStrokeChanged)
         return;
+    m_bStrokeChanged = false;
+    CSingleLock lock(m_lock);
+    const bool erasing = IsErasing();
+    if (HRGN added = m_pStroke->TakeAddedRegion())
+        ShowAddedPart(added, erasing);
+    else
+        ShowWholeStroke(erasing);
+}
+
+// A growing stroke: only the new part is painted and shaped.
+void OverlayCanvas::ShowAddedPart(HRGN added, bool erasing)
+{
+    CRgn part = CRgn::FromHandle(added);
+    RECT box;
+    if (part.GetRgnBox(&box) == NULLREGION)
+        return;
+    if (!erasing) {
+        CBrush pen(m_pStroke->GetColor());
+        m_dcScratch.FillRgn(&part, &pen);
+    }
+    m_grid.ForEachTileIn(box, [&](int index) {
+        CanvasTile& tile = *m_tiles[index];
+        if (tile.AddToStroke(part)) {
+            tile.ApplyShape(erasing);
+            tile.InvalidateArea(box);
+        }
+    });
+}
+
+// A shape made afresh: the area it covered and covers now is redrawn, and
+// the tiles whose part of it changed are shaped anew.
+void OverlayCanvas::ShowWholeStroke(bool erasing)
+{
     RECT bounds;
     m_pStroke->GetBounds(bounds);
-    InvalidateRect(&bounds, FALSE);
-    RedrawWindow(&bounds, nullptr, RDW_INTERNALPAINT | RDW_NOERASE);
+    const RECT area = Union(m_rcShown, bounds);
+    m_rcShown = bounds;
+    CRgn stroke = CRgn::FromHandle(m_pStroke->CreateRegion());
+    if (!erasing) {
+        m_dcScratch.BitBlt(area.left, area.top, area.right - area.left, area.bottom - area.top,
+                           &m_dcCommitted, area.left, area.top, SRCCOPY);
+        CBrush pen(m_pStroke->GetColor());
+        m_dcScratch.FillRgn(&stroke, &pen);
+    }
+    m_grid.ForEachTileIn(area, [&](int index) {
+        CanvasTile& tile = *m_tiles[index];
+        if (tile.SetStroke(stroke)) {
+            tile.ApplyShape(erasing);
+            tile.InvalidateArea(area);
+        }
+    });
 }
 
-void OverlayCanvas::OnPaint()
+// The stroke's final parts go into the committed image (in the key colour
+// when erasing, which the screen image then shows too) and into the drawn
+// regions; the tiles already show that shape.
+void OverlayCanvas::CommitStroke()
 {
-    CPaintDC dc(this);
-    const RECT& update = dc.m_ps.rcPaint;
-    const int width = update.right - update.left;
-    const int height = update.bottom - update.top;
-    CSingleLock lock(m_lock);
-
-    if (!m_pStroke) {
-        if (m_bRegionDirty) {
-            CRgn shape;
-            shape.CreateRectRgn(0, 0, 0, 0);
-            shape.CopyRgn(m_hrgnDrawn);
-            SetWindowRgn(static_cast<HRGN>(shape.Detach()), TRUE);
+    const bool erasing = IsErasing();
+    RECT changed{0, 0, 0, 0};
+    for (const auto& tile : m_tiles) {
+        if (tile->HasStroke()) {
+            const RECT bounds = tile->StrokeBounds();
+            ::UnionRect(&changed, &changed, &bounds);
         }
-        dc.BitBlt(update.left, update.top, width, height, &m_dcCommitted, update.left, update.top,
-                  SRCCOPY);
-    } else {
-        m_dcScratch.BitBlt(update.left, update.top, width, height, &m_dcCommitted, update.left,
-                           update.top, SRCCOPY);
-        CRgn shape;
-        if (IsErasing()) {
-            // The drawn region minus the stroke so far; nothing is painted.
-            shape.Attach(m_pStroke->CreateRegion());
-            shape.CombineRgn(m_hrgnDrawn, shape, RGN_AND);
-            shape.CombineRgn(m_hrgnDrawn, shape, RGN_XOR);
-        } else {
-            shape.Attach(m_pStroke->Paint(m_dcScratch));
-            shape.CombineRgn(m_hrgnDrawn, shape, RGN_OR);
-        }
-        SetWindowRgn(static_cast<HRGN>(shape.Detach()), TRUE);
-        dc.BitBlt(update.left, update.top, width, height, &m_dcScratch, update.left, update.top,
-                  SRCCOPY);
     }
-    m_bRegionDirty = false;
+    // The rectangle as it was, for undo; erasing where nothing is drawn
+    // changes nothing.
+    DrawingPatch before;
+    bool recorded = m_bKeepHistory && !::IsRectEmpty(&changed);
+    if (recorded) {
+        const CRgn drawn = DrawnIn(changed);
+        RECT box;
+        recorded = !erasing || drawn.GetRgnBox(&box) != NULLREGION;
+        if (recorded)
+            before = DrawingPatch::Capture(m_dcCommitted, drawn, changed);
+    }
+
+    CBrush pen(m_pStroke->GetColor());
+    for (auto& tile : m_tiles) {
+        if (!tile->HasStroke())
+            continue;
+        tile->FillStroke(m_dcCommitted, pen);
+        if (erasing)
+            tile->FillStroke(m_dcScratch, pen);
+        tile->CommitStroke(erasing);
+    }
+    if (recorded)
+        m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, DrawnIn(changed), changed)});
+}
+
+void OverlayCanvas::DiscardStroke()
+{
+    const bool erasing = IsErasing();
+    for (auto& tile : m_tiles) {
+        if (!tile->HasStroke())
+            continue;
+        const RECT box = tile->StrokeBounds();
+        if (!erasing)
+            m_dcScratch.BitBlt(box.left, box.top, box.right - box.left, box.bottom - box.top,
+                               &m_dcCommitted, box.left, box.top, SRCCOPY);
+        tile->DropStroke();
+        tile->ApplyShape(erasing);
+        tile->InvalidateArea(box);
+    }
+}
+
+CRgn OverlayCanvas::CopyVisibleShape() const
+{
+    CRgn visible;
+    visible.CreateRectRgn(0, 0, 0, 0);
+    for (const auto& tile : m_tiles) {
+        CRgn shape;
+        shape.CreateRectRgn(0, 0, 0, 0);
+        tile->GetWindowRgn(shape);
+        shape.OffsetRgn(tile->Area().left, tile->Area().top);
+        visible.CombineRgn(visible, shape, RGN_OR);
+    }
+    return visible;
 }

@@ -1,65 +1,100 @@
-// The full-desktop canvas: a disabled, always-on-top popup whose window
-// shape is always the union of the strokes drawn, so that only the strokes
-// show and everything around them stays usable. It takes no input itself:
-// the mouse hook drives its stroke operations.
+// The full-desktop canvas. What the user sees of it is a grid of tiles
+// (CanvasTile) owned by the canvas window, each shaped by the strokes drawn
+// within its square, so that only the strokes show and everything around
+// them stays usable, and so that a change costs what the tiles under it
+// cost, however much is drawn elsewhere. The canvas window itself covers
+// the desktop with an empty shape: it orders the tiles above it and the
+// cursor window below it. Nothing here takes input: the mouse hook records
+// events through the router (OnMouseHook), and the canvas applies them from
+// its message queue, several moves at a time when they come faster than
+// they are painted.
 #pragma once
 
 #include "canvas/canvashost.h"
+#include "canvas/canvastile.h"
 #include "canvas/drawinghistory.h"
+#include "canvas/tilegrid.h"
 #include "framework/afxwin.h"
 #include "framework/criticalsection.h"
 #include "shapes/shape.h"
 #include "shapes/toolkind.h"
 
 #include <memory>
+#include <vector>
 
 class OverlayCanvas : public CDialog {
 public:
     explicit OverlayCanvas(CanvasHost& host);
     ~OverlayCanvas() override;
 
-    // Toolbar commands.
+    // Toolbar commands. Each first applies the mouse events recorded so far.
     void SelectTool(ToolKind tool);
     void ClearAll();
     void SetPen(COLORREF color, int width);
-    // Take back the last change to the drawing (stroke, erasing, Clear),
-    // or make it again; false when there is none.
+    // Take back the last change to the drawing (a stroke, an erasing
+    // stroke, Clear) or make it again; false when there is none, or while a
+    // stroke is in progress.
     bool Undo();
     bool Redo();
-    // Forgets every change (the drawing was replaced as a whole).
+    // Forgets every change, for when the drawing is replaced as a whole
+    // (a change of monitors that drops strokes).
     void ForgetHistory() { m_history.Clear(); }
-    // Whether changes are recorded (on unless the benchmark measures
-    // without it).
+    // Whether changes are recorded: always in the program; the benchmark
+    // also measures without.
     void KeepHistory(bool keep) { m_bKeepHistory = keep; }
     const DrawingHistory& History() const { return m_history; }
 
-    // Stroke operations, driven by the mouse hook.
+    // Stroke operations. The shape follows at once; the tiles follow at
+    // the next turn of the message loop (or at the commit).
     void BeginStroke(POINT pt);
     void DragStroke(POINT pt);
     void EndStroke(POINT pt, bool commit);
-    void InvalidateStroke();
-    // Routes one mouse event of the desktop; false swallows it.
+    // Routes one mouse event of the desktop; false swallows it. Called by
+    // the hook: it only decides and records.
     bool OnMouseHook(UINT message, POINT pt);
 
     BOOL OnInitDialog() override;
 
     ToolKind GetTool() const { return m_nTool; }
     bool IsStroking() const { return m_pStroke != nullptr; }
-    // The image of the finished strokes over the key colour.
+    // The image of the finished strokes over the key colour, addressed in
+    // screen coordinates.
     const CDC& GetCommittedImage() const { return m_dcCommitted; }
+    // What shows of the canvas: the union of its tiles' window shapes, in
+    // screen coordinates.
+    CRgn CopyVisibleShape() const;
+    const std::vector<std::unique_ptr<CanvasTile>>& Tiles() const { return m_tiles; }
 
     static constexpr COLORREF KeyColor = 0x00CCBBAA;
 
 protected:
-    void OnPaint();
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnInputPending(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A mouse event the router recorded for the canvas.
+    struct StrokeEvent {
+        enum class Kind { Begin, Drag, Commit, Discard } kind;
+        POINT pt;
+    };
+
     bool IsErasing() const { return m_pStroke->GetColor() == m_crKey; }
-    RECT ImageRect() const;
-    // Puts one side of a change back and shows it.
+    void Record(StrokeEvent::Kind kind, POINT pt);
+    void ScheduleUpdate();
+    // Applies the recorded events, then brings the tiles up to date.
+    void ProcessInput();
+    // Brings the tiles and the on-screen image up to date with the stroke
+    // in progress.
+    void UpdateStroke();
+    void ShowAddedPart(HRGN added, bool erasing);
+    void ShowWholeStroke(bool erasing);
+    void CommitStroke();
+    void DiscardStroke();
+    // The drawn region within `area`: the tiles' regions joined.
+    CRgn DrawnIn(const RECT& area) const;
+    // Puts one side of a change back on the canvas and the screen.
     void Restore(const DrawingPatch& patch);
 
     CanvasHost& m_host;
@@ -73,10 +108,23 @@ private:
     std::unique_ptr<Shape> m_pStroke;
     CBitmap m_bmpCommitted;
     CDC m_dcCommitted;
-    CRgn m_hrgnDrawn;
-    bool m_bRegionDirty = false;
+    // What the screen shows: the committed image with the stroke in
+    // progress painted over it.
     CBitmap m_bmpScratch;
     CDC m_dcScratch;
+
+    RECT m_rcDesktop{0, 0, 0, 0};
+    TileGrid m_grid;
+    std::vector<std::unique_ptr<CanvasTile>> m_tiles;
+
+    std::vector<StrokeEvent> m_input;
+    // Whether a stroke is in progress once the recorded events are applied.
+    bool m_bStrokeOpen = false;
+    bool m_bUpdatePosted = false;
+    bool m_bStrokeChanged = false;
+    // Bounds of the stroke as the tiles show it (shapes made afresh).
+    RECT m_rcShown{0, 0, 0, 0};
+
     DrawingHistory m_history;
     bool m_bKeepHistory = true;
 };

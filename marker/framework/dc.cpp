@@ -48,6 +48,13 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
                     ySource, rop);
 }
 
+POINT CDC::SetViewportOrg(int x, int y)
+{
+    POINT previous{};
+    ::SetViewportOrgEx(m_hDC, x, y, &previous);
+    return previous;
+}
+
 COLORREF CDC::GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
 
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }

@@ -30,6 +30,8 @@ public:
     HGDIOBJ SelectObject(HGDIOBJ object);
 
     int GetDeviceCaps(int index) const;
+    // Where logical (0, 0) lands on the device; returns the previous origin.
+    POINT SetViewportOrg(int x, int y);
     void FillSolidRect(const RECT& rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
     BOOL FillRgn(CRgn* region, CBrush* brush);

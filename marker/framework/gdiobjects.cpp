@@ -103,6 +103,8 @@ int CRgn::CombineRgn(HRGN first, HRGN second, int mode)
 
 int CRgn::CopyRgn(HRGN source) { return ::CombineRgn(*this, source, nullptr, RGN_COPY); }
 
+int CRgn::OffsetRgn(int dx, int dy) { return ::OffsetRgn(*this, dx, dy); }
+
 int CRgn::GetRgnBox(RECT* box) const { return ::GetRgnBox(*this, box); }
 
 BOOL CRgn::PtInRegion(int x, int y) const { return ::PtInRegion(*this, x, y); }

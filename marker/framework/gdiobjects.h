@@ -70,6 +70,7 @@ public:
     // this = first <mode> second; returns the region kind (NULLREGION, ...).
     int CombineRgn(HRGN first, HRGN second, int mode);
     int CopyRgn(HRGN source);
+    int OffsetRgn(int dx, int dy);
     int GetRgnBox(RECT* box) const;
     BOOL PtInRegion(int x, int y) const;
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }

@@ -6,6 +6,8 @@ FreehandShape::~FreehandShape()
 {
     if (m_hrgnStroke)
         ::DeleteObject(m_hrgnStroke);
+    if (m_hrgnAdded)
+        ::DeleteObject(m_hrgnAdded);
 }
 
 void FreehandShape::Begin(int x, int y)
@@ -26,7 +28,12 @@ void FreehandShape::DragTo(int x, int y)
     m_rcBounds.bottom = std::max<LONG>(m_rcBounds.bottom, y);
     HRGN segment = MakeLineRegion(m_ptLast.x, m_ptLast.y, x, y, m_nWidth);
     ::CombineRgn(m_hrgnStroke, m_hrgnStroke, segment, RGN_OR);
-    ::DeleteObject(segment);
+    if (m_hrgnAdded) {
+        ::CombineRgn(m_hrgnAdded, m_hrgnAdded, segment, RGN_OR);
+        ::DeleteObject(segment);
+    } else {
+        m_hrgnAdded = segment;
+    }
     m_ptLast = POINT{x, y};
 }
 
@@ -46,6 +53,13 @@ HRGN FreehandShape::CreateRegion()
     HRGN copy = ::CreateRectRgn(0, 0, 0, 0);
     ::CombineRgn(copy, m_hrgnStroke, nullptr, RGN_COPY);
     return copy;
+}
+
+HRGN FreehandShape::TakeAddedRegion()
+{
+    HRGN added = m_hrgnAdded ? m_hrgnAdded : ::CreateRectRgn(0, 0, 0, 0);
+    m_hrgnAdded = nullptr;
+    return added;
 }
 
 void EraserShape::SetColorAndWidth(COLORREF, int width)

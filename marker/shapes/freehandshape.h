@@ -14,10 +14,13 @@ public:
     void End(int x, int y) override;
     void GetBounds(RECT& out) override;
     HRGN CreateRegion() override;
+    HRGN TakeAddedRegion() override;
 
 protected:
     RECT m_rcBounds{0, 0, 0, 0};
     HRGN m_hrgnStroke = nullptr;
+    // The segments added since TakeAddedRegion last handed them out.
+    HRGN m_hrgnAdded = nullptr;
     POINT m_ptLast{-1, -1};
 };
 

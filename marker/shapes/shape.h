@@ -29,6 +29,11 @@ public:
     // Covers every pixel the shape's region can hold.
     virtual void GetBounds(RECT& out) = 0;
     virtual HRGN CreateRegion() = 0;
+    // For shapes that only grow (freehand strokes): what Begin, DragTo and
+    // End added since the last call, as a region for the caller, so that a
+    // long stroke is redrawn piece by piece. nullptr for shapes that are
+    // made afresh on every change (redraw CreateRegion's region instead).
+    virtual HRGN TakeAddedRegion() { return nullptr; }
     // Fills the shape's region into `dc` in the shape's colour and returns
     // that region.
     virtual HRGN Paint(CDC& dc);

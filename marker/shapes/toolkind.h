@@ -16,6 +16,10 @@ enum ToolKind {
     ToolFilledEllipse = 7,
 };
 
+// Whether `tool` draws (makes a shape); false for ToolRelease and for any
+// number outside the drawing tools.
+inline bool IsDrawingTool(ToolKind tool) { return tool >= ToolEraser && tool <= ToolFilledEllipse; }
+
 // The shape a left press makes with `tool`; none for ToolRelease and for
 // any number outside the drawing tools.
 std::unique_ptr<Shape> MakeShapeForTool(ToolKind tool);

@@ -28,10 +28,7 @@ void MarkerFixture::PumpMessages()
 
 CRgn MarkerFixture::WindowShape()
 {
-    CRgn shape;
-    shape.CreateRectRgn(0, 0, 0, 0);
-    Canvas().GetWindowRgn(shape);
-    return shape;
+    return Canvas().CopyVisibleShape();
 }
 
 void MarkerFixture::Stroke(POINT from, POINT to)

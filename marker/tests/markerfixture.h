@@ -22,7 +22,8 @@ protected:
 
     // Handles every pending message, paints included.
     static void PumpMessages();
-    // A copy of the canvas's window shape.
+    // What shows of the canvas: its tiles' window shapes, in screen
+    // coordinates.
     CRgn WindowShape();
     // A drag of the current tool from `from` through `to`, committed,
     // with the paints of every step.

@@ -151,11 +151,9 @@ TEST_P(StartupFailure, EndsAsTheSituationRequires)
     EXPECT_EQ(c.createsWindows, g_bHookRequested);
     EXPECT_EQ(nullptr, app.m_dlgToolbar.GetSafeHwnd()) << "the toolbar never runs";
     if (c.createsWindows) {
-        CRgn shape;
-        shape.CreateRectRgn(0, 0, 0, 0);
         RECT box;
-        app.m_dlgCanvas.GetWindowRgn(shape);
-        EXPECT_EQ(NULLREGION, shape.GetRgnBox(&box)) << "the canvas shows nothing";
+        EXPECT_EQ(NULLREGION, app.m_dlgCanvas.CopyVisibleShape().GetRgnBox(&box))
+            << "the canvas shows nothing";
     }
     EXPECT_EQ(nullptr, g_hMouseHook);
     EXPECT_EQ(0, app.ExitInstance());

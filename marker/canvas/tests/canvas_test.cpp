@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 CRgn Rect(int l, int t, int r, int b)
@@ -32,6 +34,13 @@ protected:
         Stroke({100, 100}, {300, 200});
     }
     COLORREF Committed(int x, int y) { return Canvas().GetCommittedImage().GetPixel(x, y); }
+    CanvasTile& TileAt(POINT pt)
+    {
+        for (const auto& tile : Canvas().Tiles())
+            if (::PtInRect(&tile->Area(), pt))
+                return *tile;
+        throw std::logic_error("no tile there");
+    }
 };
 
 TEST_F(CanvasWindow, StartsWithAnEmptyShapeAndTheReleaseTool)
@@ -177,21 +186,24 @@ TEST_F(CanvasWindow, SelectToolDuringADragKeepsTheStrokeInProgress)
     EXPECT_EQ(ToolEllipse, Canvas().GetTool());
 }
 
-TEST_F(CanvasWindow, IdleRepaintLeavesTheShapeAlone)
+TEST_F(CanvasWindow, IdleRepaintLeavesTheTileShapesAlone)
 {
     DrawBlueRectangle();
-    // Put a marker shape on the window behind the canvas's back: a paint
-    // with nothing changed must not replace it.
-    Canvas().SetWindowRgn(::CreateRectRgn(0, 0, 1, 1), FALSE);
-    Canvas().Invalidate(FALSE);
+    // Put a marker shape on a tile behind the canvas's back: a paint with
+    // nothing changed must not replace it.
+    CanvasTile& tile = TileAt({260, 130});
+    tile.SetWindowRgn(::CreateRectRgn(0, 0, 1, 1), FALSE);
+    tile.Invalidate(FALSE);
     PumpMessages();
-    EXPECT_TRUE(SamePixels(Rect(0, 0, 1, 1), WindowShape()));
+    CRgn marker = Rect(0, 0, 0, 0);
+    tile.GetWindowRgn(marker);
+    EXPECT_TRUE(SamePixels(Rect(0, 0, 1, 1), marker));
 
-    // After a change the next paint applies the drawn region once more.
+    // A change within the tile gives it its part of the drawing once more.
     Canvas().SelectTool(ToolFilledRectangle);
-    Stroke({400, 400}, {410, 410});
+    Stroke({300, 140}, {310, 150});
     CRgn both = Rect(100, 100, 300, 200);
-    both.CombineRgn(both, Rect(400, 400, 410, 410), RGN_OR);
+    both.CombineRgn(both, Rect(300, 140, 310, 150), RGN_OR);
     EXPECT_TRUE(SamePixels(both, WindowShape()));
 }
 

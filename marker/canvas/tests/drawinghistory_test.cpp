@@ -46,7 +46,16 @@ public:
         m_drawn.CombineRgn(m_drawn, area, RGN_OR);
     }
     DrawingPatch Capture(const RECT& r) { return DrawingPatch::Capture(m_dc, m_drawn, r); }
-    void Restore(const DrawingPatch& patch) { patch.Restore(m_dc, m_drawn); }
+    // What the canvas does with a patch: its pixels back, and the drawn
+    // region inside its rectangle replaced by the patch's.
+    void Restore(const DrawingPatch& patch)
+    {
+        patch.RestorePixels(m_dc);
+        CRgn inside;
+        inside.CreateRectRgnIndirect(patch.Bounds());
+        m_drawn.CombineRgn(m_drawn, inside, RGN_DIFF);
+        m_drawn.CombineRgn(m_drawn, patch.Region(), RGN_OR);
+    }
     ScreenCapture Pixels() { return ScreenCapture(m_dc, kImage); }
     CRgn Region()
     {

@@ -1,12 +1,26 @@
 // Thousands of strokes of every tool, committed, discarded, erased and
 // cleared, through the router as the hook would call it, with every paint:
-// afterwards the process holds exactly as many GDI objects as before.
+// afterwards the process holds exactly as many GDI objects (the tiles'
+// regions and their window shapes among them) and windows as before.
 #include "tests/gdicount.h"
 #include "tests/markerfixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+int WindowsOfThisThread()
+{
+    int count = 0;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND, LPARAM counter) {
+            ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
 
 class GdiObjects : public MarkerFixture {
 protected:
@@ -46,6 +60,7 @@ TEST_F(GdiObjects, ThousandsOfStrokesLeaveTheCountUnchanged)
     Canvas().ClearAll();
     PumpMessages();
     const int before = GdiObjectHeadroom();
+    const int windowsBefore = WindowsOfThisThread();
 
     int strokes = 0;
     for (ToolKind tool : tools) {
@@ -63,9 +78,11 @@ TEST_F(GdiObjects, ThousandsOfStrokesLeaveTheCountUnchanged)
     PumpMessages();
 
     const int after = GdiObjectHeadroom();
-    std::printf("%d strokes; GDI objects that can still be created: %d before, %d after\n", strokes,
-                before, after);
+    std::printf("%d strokes; GDI objects that can still be created: %d before, %d after; "
+                "%d windows (%zu tiles) before, %d after\n",
+                strokes, before, after, windowsBefore, Canvas().Tiles().size(), WindowsOfThisThread());
     EXPECT_EQ(before, after);
+    EXPECT_EQ(windowsBefore, WindowsOfThisThread());
 }
 
 }  // namespace
