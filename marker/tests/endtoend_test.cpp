@@ -165,6 +165,17 @@ std::vector<RECT> GridOfMarks(const RECT& toolbar)
     return marks;
 }
 
+// The click target belongs to this program: it repaints what the 3 x 3
+// cursor window (which paints nothing) uncovered on it only while this
+// program handles its messages.
+void RepaintTheWindowBelow()
+{
+    for (int i = 0; i < 5; ++i) {
+        PumpMessages();
+        ::Sleep(40);
+    }
+}
+
 TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactlyItsPixels)
 {
     ClickTarget target(kTargetRect);
@@ -198,6 +209,7 @@ TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactl
     RECT cursorWindow{};
     if (HWND cursor = marker.Windows().cursorWindow)
         ::GetWindowRect(cursor, &cursorWindow);
+    RepaintTheWindowBelow();
     const ScreenCapture marked;
     marked.Save("endtoend-4-marks");
     EXPECT_EQ(0, WrongPixels(marked, desktop, drawn, {toolbarRect, cursorWindow}));
@@ -223,6 +235,7 @@ TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactl
     mouseinput::RightClick(POINT{40, 780});
     ASSERT_TRUE(WaitUntil([&] { return IsChecked(toolbar, IDC_RELEASE); }));
     ::Sleep(300);
+    RepaintTheWindowBelow();
     const ScreenCapture afterEraser;
     afterEraser.Save("endtoend-5-erased");
     EXPECT_EQ(0, WrongPixels(afterEraser, desktop, drawn, {toolbarRect}));
