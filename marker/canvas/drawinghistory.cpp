@@ -129,7 +129,7 @@ void DrawingHistory::Record(DrawingChange change)
     }
 }
 
-const DrawingChange* DrawingHistory::Undo()
+DrawingChange* DrawingHistory::Undo()
 {
     if (m_nDone == 0)
         return nullptr;
@@ -141,6 +141,13 @@ const DrawingChange* DrawingHistory::Redo()
     if (m_nDone == m_changes.size())
         return nullptr;
     return &m_changes[m_nDone++];
+}
+
+void DrawingHistory::KeepAfter(DrawingChange& change, DrawingPatch after)
+{
+    m_nBytes += after.Bytes() - change.after.Bytes();
+    change.after = std::move(after);
+    change.afterKept = true;
 }
 
 void DrawingHistory::Clear()

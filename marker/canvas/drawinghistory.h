@@ -39,7 +39,8 @@ private:
 
 struct DrawingChange {
     DrawingPatch before;
-    DrawingPatch after;
+    DrawingPatch after;  // empty until the change is first undone
+    bool afterKept = false;
 };
 
 class DrawingHistory {
@@ -51,8 +52,12 @@ public:
 
     // A new change: what could be redone is dropped.
     void Record(DrawingChange change);
-    // The change to take back (restore its `before`), or nullptr.
-    const DrawingChange* Undo();
+    // The change to take back (restore its `before`), or nullptr. Its
+    // `after` may be filled in now: until the change is first undone, the
+    // canvas itself holds that state, so a commit need not copy it.
+    DrawingChange* Undo();
+    // Stores the state after `change` (taken just before it is undone).
+    void KeepAfter(DrawingChange& change, DrawingPatch after);
     // The change to apply again (restore its `after`), or nullptr.
     const DrawingChange* Redo();
     // Forgets everything (the drawing was replaced as a whole).

@@ -110,7 +110,7 @@ void OverlayCanvas::ClearAll()
             tile->ApplyShape(false);
         }
         if (recorded)
-            m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, DrawnIn(box), box)});
+            m_history.Record({std::move(before), {}});
     }
 }
 
@@ -119,10 +119,15 @@ bool OverlayCanvas::Undo()
     ProcessInput();
     if (m_pStroke)
         return false;
-    const DrawingChange* change = m_history.Undo();
-    if (change)
-        Restore(change->before);
-    return change != nullptr;
+    DrawingChange* change = m_history.Undo();
+    if (!change)
+        return false;
+    if (!change->afterKept) {
+        const RECT area = change->before.Bounds();
+        m_history.KeepAfter(*change, DrawingPatch::Capture(m_dcCommitted, DrawnIn(area), area));
+    }
+    Restore(change->before);
+    return true;
 }
 
 bool OverlayCanvas::Redo()
@@ -370,7 +375,7 @@ void OverlayCanvas::CommitStroke()
         tile->CommitStroke(erasing);
     }
     if (recorded)
-        m_history.Record({std::move(before), DrawingPatch::Capture(m_dcCommitted, DrawnIn(changed), changed)});
+        m_history.Record({std::move(before), {}});
 }
 
 void OverlayCanvas::DiscardStroke()
