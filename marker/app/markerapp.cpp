@@ -1,5 +1,6 @@
 #include "app/markerapp.h"
 
+#include "app/markersettings.h"
 #include "app/mousehook.h"
 #include "canvas/inertpopup.h"
 #include "res/resource.h"
@@ -34,6 +35,11 @@ BOOL MarkerApp::InitInstance()
 
     m_pMainWnd = &m_dlgToolbar;
     CreateWindows();
+
+    const MarkerSettings settings = settingsstore::Load();
+    m_nDrawingTool = settings.drawingTool;
+    m_dlgCanvas.SetPen(settings.color, settings.width);
+    m_dlgToolbar.RestoreChoices(settings.color, settings.width, settings.toolbarPosition);
 
     g_hMouseHook = m_calls.setWindowsHookEx(WH_MOUSE_LL, &MouseHookProc, m_hInstance, 0);
     if (!g_hMouseHook) {
@@ -138,6 +144,84 @@ void MarkerApp::PlaceCursorWindow(POINT pt, HWND canvas)
                              SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
-void MarkerApp::SelectTool(ToolKind tool) { m_dlgCanvas.SelectTool(tool); }
 void MarkerApp::ClearAll() { m_dlgCanvas.ClearAll(); }
-void MarkerApp::SetPen(COLORREF color, int width) { m_dlgCanvas.SetPen(color, width); }
+
+void MarkerApp::SetPen(COLORREF color, int width)
+{
+    m_dlgCanvas.SetPen(color, width);
+    settingsstore::SavePen(color, width);
+}
+
+void MarkerApp::SelectTool(ToolKind tool)
+{
+    m_dlgCanvas.SelectTool(tool);
+    // The keyboard hook lives only while drawing: in release mode every key
+    // goes to the other programs untouched.
+    m_keyboard.SetDrawing(tool != ToolRelease);
+    if (tool != ToolRelease) {
+        m_nDrawingTool = tool;
+        settingsstore::SaveDrawingTool(tool);
+    }
+}
+
+void MarkerApp::ToolbarMoved(POINT topLeft) { settingsstore::SaveToolbarPosition(topLeft); }
+
+void MarkerApp::ToolbarShown()
+{
+    const std::vector<std::wstring> taken = m_keyboard.Start();
+    if (taken.empty())
+        return;
+    std::wstring names;
+    for (const std::wstring& name : taken)
+        names += (names.empty() ? L"" : L", ") + name;
+    m_balloon.Show(m_dlgToolbar, L"Shortcut not available",
+                   names + L" is already used by another program; the other shortcuts work.");
+}
+
+void MarkerApp::ChooseToolFromKeyboard(ToolKind tool)
+{
+    // Choosing a tool raises the toolbar, which activates it; a key typed
+    // elsewhere must not take the focus from the program it was typed in.
+    HWND focused = ::GetForegroundWindow();
+    m_dlgToolbar.ChooseTool(tool);
+    if (focused && focused != ::GetForegroundWindow())
+        ::SetForegroundWindow(focused);
+}
+
+void MarkerApp::OnKeyCommand(KeyCommand command)
+{
+    switch (command) {
+    case KeyCommand::ToggleDrawing:
+        ChooseToolFromKeyboard(m_dlgCanvas.GetTool() == ToolRelease ? m_nDrawingTool : ToolRelease);
+        break;
+    case KeyCommand::Release:
+        ChooseToolFromKeyboard(ToolRelease);
+        break;
+    case KeyCommand::Clear:
+        m_dlgCanvas.ClearAll();
+        break;
+    case KeyCommand::Snapshot:
+        m_snapshots.Take(m_dlgToolbar);
+        break;
+    case KeyCommand::Undo:
+        m_dlgCanvas.Undo();
+        break;
+    case KeyCommand::Redo:
+        m_dlgCanvas.Redo();
+        break;
+    }
+}
+
+void MarkerApp::ReportSnapshot(const SnapshotResult& result)
+{
+    if (!result.savedPath.empty() && result.onClipboard)
+        return;
+    std::wstring text;
+    if (result.savedPath.empty())
+        text = L"The snapshot could not be saved: " + result.failure + L".";
+    if (!result.onClipboard)
+        text += std::wstring(text.empty() ? L"" : L" ") + L"The snapshot could not be put on the clipboard.";
+    if (result.onClipboard)
+        text += L" It is on the clipboard.";
+    m_balloon.Show(m_dlgToolbar, L"Snapshot", text);
+}

@@ -5,14 +5,17 @@
 #pragma once
 
 #include "app/cursorwindow.h"
+#include "app/keyboardcommands.h"
+#include "app/snapshot.h"
 #include "app/startupcalls.h"
 #include "canvas/canvashost.h"
 #include "canvas/overlaycanvas.h"
 #include "framework/afxwin.h"
 #include "toolbar/toolbarcommands.h"
 #include "toolbar/toolbardialog.h"
+#include "widgets/balloonnotice.h"
 
-class MarkerApp : public CWinApp, public CanvasHost, public ToolbarCommands {
+class MarkerApp : public CWinApp, public CanvasHost, public ToolbarCommands, private KeyCommandTarget {
 public:
     explicit MarkerApp(const StartupCalls& calls = SystemStartupCalls());
     MarkerApp(const MarkerApp&) = delete;
@@ -42,6 +45,8 @@ public:
     void ClearAll() override;
     void SetPen(COLORREF color, int width) override;
     RECT GetPrimaryMonitorRect() const override;
+    void ToolbarMoved(POINT topLeft) override;
+    void ToolbarShown() override;
 
     ToolbarDialog m_dlgToolbar;
     CursorWindow m_wndCursor;
@@ -50,8 +55,16 @@ public:
 private:
     // Just off the top-left corner of the canvas, which covers every monitor.
     POINT CursorWindowParking() const;
+    void OnKeyCommand(KeyCommand command) override;
+    void ChooseToolFromKeyboard(ToolKind tool);
+    void ReportSnapshot(const SnapshotResult& result);
 
     StartupCalls m_calls;
+    KeyboardCommands m_keyboard{*this};
+    BalloonNotice m_balloon;
+    SnapshotSaver m_snapshots{[this](const SnapshotResult& result) { ReportSnapshot(result); }};
+    // The tool Ctrl+Alt+D switches drawing on with.
+    ToolKind m_nDrawingTool = ToolHighlighter;
 };
 
 MarkerApp& GetMarkerApp();

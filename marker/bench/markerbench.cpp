@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -230,11 +231,14 @@ std::vector<Figures> CommittedStrokes(Bench& bench)
 
 }  // namespace
 
-int main()
+// "--no-history" measures without the undo history, for comparison.
+int main(int argc, char** argv)
 {
+    const bool history = !(argc > 1 && std::string(argv[1]) == "--no-history");
     Bench bench;
-    std::printf("Screen %dx%d; times in milliseconds (medians).\n\n",
-                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    bench.Canvas().KeepHistory(history);
+    std::printf("Screen %dx%d; undo history %s; times in milliseconds (medians).\n\n",
+                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), history ? "on" : "off");
     const std::vector<double> freehand = FreehandStroke(bench);
     const std::vector<Figures> committed = CommittedStrokes(bench);
 

@@ -90,6 +90,18 @@ void CanvasTile::SetDrawn(HRGN drawn)
     m_rgnDrawn.CombineRgn(m_rgnDrawn, drawn, RGN_AND);
 }
 
+void CanvasTile::ReplaceDrawn(const RECT& area, HRGN drawn)
+{
+    RECT here;
+    if (!::IntersectRect(&here, &area, &m_rcArea))
+        return;
+    CRgn inside;
+    inside.CreateRectRgnIndirect(here);
+    m_rgnDrawn.CombineRgn(m_rgnDrawn, inside, RGN_DIFF);
+    inside.CombineRgn(inside, drawn, RGN_AND);
+    m_rgnDrawn.CombineRgn(m_rgnDrawn, inside, RGN_OR);
+}
+
 void CanvasTile::ApplyShape(bool erasing)
 {
     CRgn shape = EmptyRegion();

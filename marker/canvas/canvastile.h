@@ -45,6 +45,9 @@ public:
     void Clear();
     // The drawing within this tile becomes `drawn` ∩ the tile.
     void SetDrawn(HRGN drawn);
+    // Makes the drawn region within `area` (screen coordinates) what
+    // `drawn` holds there (undo and redo).
+    void ReplaceDrawn(const RECT& area, HRGN drawn);
 
     // Gives the window its shape: the drawn region with the stroke added,
     // or cut out when `erasing`.

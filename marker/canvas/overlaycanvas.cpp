@@ -91,8 +91,15 @@ void OverlayCanvas::CoverDesktop(const MonitorLayout& layout)
 {
     CSingleLock lock(m_lock);
     const RECT desktop = layout.VirtualScreen();
+    const CRgn drawn = CopyDrawnRegion();
     CRgn kept = layout.Region();
-    kept.CombineRgn(kept, CopyDrawnRegion(), RGN_AND);
+    kept.CombineRgn(kept, drawn, RGN_AND);
+    // Strokes on a monitor that went away are gone for good: the history
+    // could only bring back pixels no monitor shows.
+    CRgn dropped;
+    dropped.CreateRectRgn(0, 0, 0, 0);
+    if (dropped.CombineRgn(drawn, kept, RGN_DIFF) != NULLREGION)
+        m_history.Clear();
 
     // The committed image keeps the key colour wherever nothing is drawn;
     // the screen image equals it, as no stroke is in progress.
@@ -138,6 +145,13 @@ void OverlayCanvas::ClearAll()
     ProcessInput();
     {
         CSingleLock lock(m_lock);
+        // Clearing an empty drawing is no change to undo.
+        const CRgn drawn = DrawnIn(m_rcDesktop);
+        RECT box{};
+        const bool recorded = m_bKeepHistory && drawn.GetRgnBox(&box) != NULLREGION;
+        DrawingPatch before;
+        if (recorded)
+            before = DrawingPatch::Capture(m_dcCommitted, drawn, box);
         m_dcCommitted.FillSolidRect(m_rcDesktop, m_crKey);
         m_dcScratch.FillSolidRect(m_rcDesktop, m_crKey);
         m_pStroke.reset();
@@ -146,7 +160,62 @@ void OverlayCanvas::ClearAll()
             tile->Clear();
             tile->ApplyShape(false);
         }
+        if (recorded)
+            m_history.Record({std::move(before), {}});
     }
+}
+
+bool OverlayCanvas::Undo()
+{
+    ProcessInput();
+    if (m_pStroke)
+        return false;
+    DrawingChange* change = m_history.Undo();
+    if (!change)
+        return false;
+    if (!change->afterKept) {
+        const RECT area = change->before.Bounds();
+        m_history.KeepAfter(*change, DrawingPatch::Capture(m_dcCommitted, DrawnIn(area), area));
+    }
+    Restore(change->before);
+    return true;
+}
+
+bool OverlayCanvas::Redo()
+{
+    ProcessInput();
+    if (m_pStroke)
+        return false;
+    const DrawingChange* change = m_history.Redo();
+    if (change)
+        Restore(change->after);
+    return change != nullptr;
+}
+
+void OverlayCanvas::Restore(const DrawingPatch& patch)
+{
+    CSingleLock lock(m_lock);
+    patch.RestorePixels(m_dcCommitted);
+    patch.RestorePixels(m_dcScratch);
+    const CRgn drawn = patch.Region();
+    const RECT& area = patch.Bounds();
+    m_grid.ForEachTileIn(area, [&](int index) {
+        CanvasTile& tile = *m_tiles[index];
+        tile.ReplaceDrawn(area, drawn);
+        tile.ApplyShape(false);
+        tile.InvalidateArea(area);
+    });
+}
+
+CRgn OverlayCanvas::DrawnIn(const RECT& area) const
+{
+    CRgn drawn;
+    drawn.CreateRectRgn(0, 0, 0, 0);
+    m_grid.ForEachTileIn(area, [&](int index) { drawn.CombineRgn(drawn, m_tiles[index]->Drawn(), RGN_OR); });
+    CRgn inside;
+    inside.CreateRectRgnIndirect(area);
+    drawn.CombineRgn(drawn, inside, RGN_AND);
+    return drawn;
 }
 
 void OverlayCanvas::SelectTool(ToolKind tool)
@@ -343,6 +412,25 @@ void OverlayCanvas::ShowWholeStroke(bool erasing)
 void OverlayCanvas::CommitStroke()
 {
     const bool erasing = IsErasing();
+    RECT changed{0, 0, 0, 0};
+    for (const auto& tile : m_tiles) {
+        if (tile->HasStroke()) {
+            const RECT bounds = tile->StrokeBounds();
+            ::UnionRect(&changed, &changed, &bounds);
+        }
+    }
+    // The rectangle as it was, for undo; erasing where nothing is drawn
+    // changes nothing.
+    DrawingPatch before;
+    bool recorded = m_bKeepHistory && !::IsRectEmpty(&changed);
+    if (recorded) {
+        const CRgn drawn = DrawnIn(changed);
+        RECT box;
+        recorded = !erasing || drawn.GetRgnBox(&box) != NULLREGION;
+        if (recorded)
+            before = DrawingPatch::Capture(m_dcCommitted, drawn, changed);
+    }
+
     CBrush pen(m_pStroke->GetColor());
     for (auto& tile : m_tiles) {
         if (!tile->HasStroke())
@@ -352,6 +440,8 @@ void OverlayCanvas::CommitStroke()
             tile->FillStroke(m_dcScratch, pen);
         tile->CommitStroke(erasing);
     }
+    if (recorded)
+        m_history.Record({std::move(before), {}});
 }
 
 void OverlayCanvas::DiscardStroke()

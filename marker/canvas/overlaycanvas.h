@@ -12,6 +12,7 @@
 
 #include "canvas/canvashost.h"
 #include "canvas/canvastile.h"
+#include "canvas/drawinghistory.h"
 #include "canvas/tilegrid.h"
 #include "canvas/toolcursors.h"
 #include "framework/afxwin.h"
@@ -33,6 +34,15 @@ public:
     // `width` in pixels at 96 DPI; a stroke is drawn that much wider as the
     // monitor it begins on is scaled.
     void SetPen(COLORREF color, int width);
+    // Take back the last change to the drawing (a stroke, an erasing
+    // stroke, Clear) or make it again; false when there is none, or while a
+    // stroke is in progress.
+    bool Undo();
+    bool Redo();
+    // Whether changes are recorded: always in the program; the benchmark
+    // also measures without.
+    void KeepHistory(bool keep) { m_bKeepHistory = keep; }
+    const DrawingHistory& History() const { return m_history; }
 
     // Stroke operations. The shape follows at once; the tiles follow at
     // the next turn of the message loop (or at the commit).
@@ -89,6 +99,10 @@ private:
     void ShowWholeStroke(bool erasing);
     void CommitStroke();
     void DiscardStroke();
+    // The drawn region within `area`: the tiles' regions joined.
+    CRgn DrawnIn(const RECT& area) const;
+    // Puts one side of a change back on the canvas and the screen.
+    void Restore(const DrawingPatch& patch);
 
     CanvasHost& m_host;
     const COLORREF m_crKey = KeyColor;
@@ -117,4 +131,7 @@ private:
     bool m_bStrokeChanged = false;
     // Bounds of the stroke as the tiles show it (shapes made afresh).
     RECT m_rcShown{0, 0, 0, 0};
+
+    DrawingHistory m_history;
+    bool m_bKeepHistory = true;
 };

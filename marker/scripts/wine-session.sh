@@ -41,6 +41,14 @@ wine_session_start() {
         wineserver -w
         touch "$WINEPREFIX/.lumbra-ready"
     fi
+    # Wine links the user's shell folders (Pictures, ...) to the Linux home
+    # folder: the programs run here get real folders inside the prefix.
+    local folder
+    for folder in "$WINEPREFIX"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
+        if [ -L "$folder" ]; then
+            rm -f "$folder" && mkdir -p "$folder"
+        fi
+    done
     # A server left over from an interrupted run would serve a dead display.
     wineserver -k >/dev/null 2>&1 </dev/null || true
     wineserver -p >/dev/null 2>&1 </dev/null

@@ -4,6 +4,7 @@
 #include "framework/afxwin.h"
 #include "res/toolbar/toolbar_ids.h"
 #include "shapes/freehandshape.h"
+#include "tests/clicktarget.h"
 #include "tests/markerprocess.h"
 #include "tests/mouseinput.h"
 #include "tests/screen.h"
@@ -20,49 +21,6 @@ namespace {
 constexpr COLORREF kBlue = 0x00FF0000;
 constexpr RECT kTargetRect{600, 300, 800, 400};
 constexpr POINT kOnTarget{700, 350};
-
-// A plain window that counts the clicks it receives. It does not activate,
-// so that clicking it does not raise it above the always-on-top canvas.
-class ClickTarget {
-public:
-    ClickTarget()
-    {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &ClickTarget::Proc;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.hbrBackground = ::CreateSolidBrush(RGB(40, 160, 60));
-        wc.lpszClassName = "LumbraClickTarget";
-        ::RegisterClassA(&wc);
-        m_hWnd = ::CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, wc.lpszClassName, "",
-                                   WS_POPUP | WS_VISIBLE, kTargetRect.left, kTargetRect.top,
-                                   kTargetRect.right - kTargetRect.left,
-                                   kTargetRect.bottom - kTargetRect.top, nullptr, nullptr,
-                                   wc.hInstance, nullptr);
-        ::UpdateWindow(m_hWnd);
-    }
-    ~ClickTarget() { ::DestroyWindow(m_hWnd); }
-    ClickTarget(const ClickTarget&) = delete;
-    ClickTarget& operator=(const ClickTarget&) = delete;
-
-    static int s_nLeftDowns;
-    static int s_nRightMessages;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_LBUTTONDOWN)
-            ++s_nLeftDowns;
-        if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
-            ++s_nRightMessages;
-        if (message == WM_MOUSEACTIVATE)
-            return MA_NOACTIVATE;
-        return ::DefWindowProcA(hWnd, message, wParam, lParam);
-    }
-    HWND m_hWnd;
-};
-
-int ClickTarget::s_nLeftDowns = 0;
-int ClickTarget::s_nRightMessages = 0;
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -119,7 +77,7 @@ bool ShowsColour(POINT pt, COLORREF colour)
 
 TEST(EndToEnd, DrawsAFilledRectangleReleasesOnRightClickAndLetsClicksThrough)
 {
-    ClickTarget target;
+    ClickTarget target(kTargetRect);
     mouseinput::MoveTo(POINT{1000, 700});
     PumpMessages();
     const ScreenCapture desktop;
@@ -207,9 +165,20 @@ std::vector<RECT> GridOfMarks(const RECT& toolbar)
     return marks;
 }
 
+// The click target belongs to this program: it repaints what the 3 x 3
+// cursor window (which paints nothing) uncovered on it only while this
+// program handles its messages.
+void RepaintTheWindowBelow()
+{
+    for (int i = 0; i < 5; ++i) {
+        PumpMessages();
+        ::Sleep(40);
+    }
+}
+
 TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactlyItsPixels)
 {
-    ClickTarget target;
+    ClickTarget target(kTargetRect);
     mouseinput::MoveTo(POINT{1279, 799});
     PumpMessages();
     const ScreenCapture desktop;
@@ -240,6 +209,7 @@ TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactl
     RECT cursorWindow{};
     if (HWND cursor = marker.Windows().cursorWindow)
         ::GetWindowRect(cursor, &cursorWindow);
+    RepaintTheWindowBelow();
     const ScreenCapture marked;
     marked.Save("endtoend-4-marks");
     EXPECT_EQ(0, WrongPixels(marked, desktop, drawn, {toolbarRect, cursorWindow}));
@@ -265,6 +235,7 @@ TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactl
     mouseinput::RightClick(POINT{40, 780});
     ASSERT_TRUE(WaitUntil([&] { return IsChecked(toolbar, IDC_RELEASE); }));
     ::Sleep(300);
+    RepaintTheWindowBelow();
     const ScreenCapture afterEraser;
     afterEraser.Save("endtoend-5-erased");
     EXPECT_EQ(0, WrongPixels(afterEraser, desktop, drawn, {toolbarRect}));

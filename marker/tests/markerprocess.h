@@ -1,6 +1,7 @@
 // lumbra.exe as a separate process for end-to-end tests: started from the
-// folder of the test program, its windows found by process, ended politely
-// (close request) or, failing that, terminated.
+// folder of the test program (from its default settings unless told to
+// keep those of the last run), its windows found by process, ended
+// politely (close request) or, failing that, terminated.
 #pragma once
 
 #include "res/toolbar/toolbar_ids.h"
@@ -45,10 +46,21 @@ struct FoundWindows {
     HWND cursorWindow = nullptr;  // 3 x 3 pixels
 };
 
+// The marker's remembered settings, removed so that a test starts from the
+// defaults and depends on no other test's choices.
+inline void ForgetMarkerSettings()
+{
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Kelvo\\Screen marker");
+}
+
 class MarkerProcess {
 public:
-    MarkerProcess()
+    enum class Settings { Defaults, KeptFromLastRun };
+
+    explicit MarkerProcess(Settings settings = Settings::Defaults)
     {
+        if (settings == Settings::Defaults)
+            ForgetMarkerSettings();
         std::string command = "\"" + ProgramNextToThisOne("lumbra.exe") + "\"";
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);

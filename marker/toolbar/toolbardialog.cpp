@@ -12,6 +12,14 @@ constexpr int kPlacementFromTop = 40;
 // The buttons' pictures are drawn 16 pixels square for 96 DPI.
 constexpr int kPictureSize = 16;
 constexpr COLORREF kPictureTransparent = 0x00FF00FF;
+
+// The toolbar, of the size of `window`, with its top-left corner at
+// `topLeft` has its centre on a monitor (and can be grabbed there).
+bool IsPlaceOnAMonitor(POINT topLeft, const RECT& window)
+{
+    const POINT centre{topLeft.x + (window.right - window.left) / 2, topLeft.y + (window.bottom - window.top) / 2};
+    return ::MonitorFromPoint(centre, MONITOR_DEFAULTTONULL) != nullptr;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(ToolbarDialog, CDialog)
@@ -45,7 +53,7 @@ struct ToolbarDialog::ButtonSetup {
 const ToolbarDialog::ButtonSetup ToolbarDialog::s_buttons[] = {
     {&ToolbarDialog::m_btnClose, IDB_CLOSE, nullptr},
     {&ToolbarDialog::m_btnMinimize, IDB_MINIMIZE, nullptr},
-    {&ToolbarDialog::m_btnRelease, IDB_ARROW, "Release mouse [right click]"},
+    {&ToolbarDialog::m_btnRelease, IDB_ARROW, "Release mouse [right click, Esc, Ctrl+Alt+D]"},
     {&ToolbarDialog::m_btnHighlighter, IDB_HIGHLIGHTER, "Freehand highliter"},
     {&ToolbarDialog::m_btnLine, IDB_LINE, "Line"},
     {&ToolbarDialog::m_btnFilledRectangle, IDB_FILLED_RECTANGLE, "Full rectangle"},
@@ -53,7 +61,7 @@ const ToolbarDialog::ButtonSetup ToolbarDialog::s_buttons[] = {
     {&ToolbarDialog::m_btnFilledEllipse, IDB_FILLED_ELLIPSE, "Full ellipse"},
     {&ToolbarDialog::m_btnEllipse, IDB_ELLIPSE, "Ellipse"},
     {&ToolbarDialog::m_btnEraser, IDB_ERASER, "Eraser"},
-    {&ToolbarDialog::m_btnClear, IDB_SCISSORS, "Clear"},
+    {&ToolbarDialog::m_btnClear, IDB_SCISSORS, "Clear [Ctrl+Alt+C]"},
 };
 
 ToolbarDialog::ToolbarDialog(ToolbarCommands& commands, CWnd* parent)
@@ -100,8 +108,13 @@ BOOL ToolbarDialog::OnInitDialog()
     SetCurrentToolButton(&m_btnRelease);
 
     MoveToStartPosition();
+    RECT toolbar;
+    GetWindowRect(&toolbar);
+    if (m_ptRestored && IsPlaceOnAMonitor(*m_ptRestored, toolbar))
+        SetWindowPos(nullptr, m_ptRestored->x, m_ptRestored->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
     ::SetWindowTextA(m_hWnd, kApplicationName);
+    m_commands.ToolbarShown();
     return TRUE;
 }
 
@@ -112,6 +125,13 @@ void ToolbarDialog::MoveToStartPosition()
     const RECT primary = m_commands.GetPrimaryMonitorRect();
     SetWindowPos(HWND_TOPMOST, primary.right - (toolbar.right - toolbar.left) - kPlacementFromRight,
                  primary.top + kPlacementFromTop, 0, 0, SWP_NOSIZE);
+}
+
+void ToolbarDialog::RestoreChoices(COLORREF color, int width, std::optional<POINT> topLeft)
+{
+    m_crCurrent = color;
+    m_nCurrentWidth = width;
+    m_ptRestored = topLeft;
 }
 
 // The face and the picture come with the layout, which sizes the button.
@@ -171,6 +191,20 @@ void ToolbarDialog::SelectTool(ShadeButton& button, ToolKind tool)
 {
     SetCurrentToolButton(&button);
     m_commands.SelectTool(tool);
+}
+
+void ToolbarDialog::ChooseTool(ToolKind tool)
+{
+    switch (tool) {
+    case ToolRelease: OnRelease(); break;
+    case ToolEraser: OnEraser(); break;
+    case ToolHighlighter: OnHighlighter(); break;
+    case ToolLine: OnLine(); break;
+    case ToolRectangle: OnRectangle(); break;
+    case ToolFilledRectangle: OnFilledRectangle(); break;
+    case ToolEllipse: OnEllipse(); break;
+    case ToolFilledEllipse: OnFilledEllipse(); break;
+    }
 }
 
 void ToolbarDialog::OnRelease() { SelectTool(m_btnRelease, ToolRelease); }
@@ -260,7 +294,13 @@ void ToolbarDialog::OnMouseMove(UINT flags, POINT point)
 
 void ToolbarDialog::OnLButtonUp(UINT, POINT)
 {
+    const bool dragged = m_ptDragOffset.x >= 0;
     m_ptDragOffset = {-1, -1};
     ::ReleaseCapture();
     Default();
+    if (dragged && !::IsIconic(m_hWnd)) {
+        RECT window;
+        GetWindowRect(&window);
+        m_commands.ToolbarMoved(POINT{window.left, window.top});
+    }
 }

@@ -13,12 +13,20 @@
 #include "toolbar/toolbarcommands.h"
 #include "widgets/shadebutton.h"
 
+#include <optional>
+
 class ToolbarDialog : public CDialog {
 public:
     explicit ToolbarDialog(ToolbarCommands& commands, CWnd* parent = nullptr);
 
+    // Before the window exists: the pen and the place remembered from the
+    // last run (a place that is not on a monitor any more is ignored).
+    void RestoreChoices(COLORREF color, int width, std::optional<POINT> topLeft);
+
     // The Release command; the mouse hook calls it on a right click.
     void OnRelease();
+    // The command of the tool's button, as if it had been clicked.
+    void ChooseTool(ToolKind tool);
     void PickColor(COLORREF color);
     void PickWidth(int width);
     // Near the primary monitor's top-right corner, where the toolbar opens.
@@ -86,4 +94,5 @@ private:
     DialogUnitLayout m_layout;
     PickerLayout m_pickers = PickerLayoutAt(g_nReferenceDpi);
     ShadeButton* m_pCurrentToolButton = nullptr;
+    std::optional<POINT> m_ptRestored;
 };

@@ -238,3 +238,87 @@ TEST_F(CanvasWindow, SelectingAToolShowsTheCursorWindowParkedBehindTheCanvas)
 }
 
 }  // namespace
+
+namespace {
+
+// The canvas's state: its committed image's pixels in an area and its shape.
+struct CanvasState {
+    ScreenCapture pixels;
+    CRgn shape;
+};
+
+class CanvasHistory : public CanvasWindow {
+protected:
+    CanvasState State() { return {ScreenCapture(Canvas().GetCommittedImage(), RECT{80, 60, 420, 240}), WindowShape()}; }
+    void ExpectState(const CanvasState& expected, const char* what)
+    {
+        const CanvasState now = State();
+        int different = 0;
+        for (int y = 60; y < 240; ++y)
+            for (int x = 80; x < 420; ++x)
+                different += expected.pixels.Pixel(x, y) != now.pixels.Pixel(x, y);
+        EXPECT_EQ(0, different) << what;
+        EXPECT_TRUE(SamePixels(expected.shape, now.shape)) << what << ": " << DescribeRegion(now.shape);
+    }
+};
+
+TEST_F(CanvasHistory, EveryKindOfChangeIsUndoneAndRedoneExactly)
+{
+    std::vector<CanvasState> states;
+    states.push_back(State());
+    DrawBlueRectangle();
+    states.push_back(State());
+    Canvas().SetPen(kRed, 16);
+    Canvas().SelectTool(ToolHighlighter);
+    Stroke({90, 150}, {400, 160});
+    states.push_back(State());
+    Canvas().SelectTool(ToolEraser);
+    Stroke({200, 70}, {210, 230});
+    states.push_back(State());
+    Canvas().SetPen(kKey, 10);
+    Canvas().SelectTool(ToolFilledEllipse);
+    Stroke({250, 110}, {350, 190});
+    states.push_back(State());
+    Canvas().ClearAll();
+    PumpMessages();
+    states.push_back(State());
+
+    for (int i = 4; i >= 0; --i) {
+        EXPECT_TRUE(Canvas().Undo());
+        PumpMessages();
+        ExpectState(states[i], "undone");
+    }
+    EXPECT_FALSE(Canvas().Undo());
+    for (size_t i = 1; i < states.size(); ++i) {
+        EXPECT_TRUE(Canvas().Redo());
+        PumpMessages();
+        ExpectState(states[i], "redone");
+    }
+    EXPECT_FALSE(Canvas().Redo());
+}
+
+TEST_F(CanvasHistory, KeepsTheLastChangesAndClearingAnEmptyDrawingIsNoChange)
+{
+    Canvas().ClearAll();
+    EXPECT_EQ(0u, Canvas().History().UndoCount());
+    Canvas().SelectTool(ToolFilledRectangle);
+    const int strokes = static_cast<int>(DrawingHistory::kMaxChanges) + 20;
+    for (int i = 0; i < strokes; ++i) {
+        const int x = 100 + i % 20 * 10, y = 100 + i / 20 * 10;
+        Canvas().BeginStroke({x, y});
+        Canvas().EndStroke({x + 5, y + 5}, true);
+    }
+    PumpMessages();
+    int undone = 0;
+    while (Canvas().Undo())
+        ++undone;
+    PumpMessages();
+    EXPECT_EQ(static_cast<int>(DrawingHistory::kMaxChanges), undone);
+    CRgn first20;
+    first20.CreateRectRgn(0, 0, 0, 0);
+    for (int i = 0; i < 20; ++i)
+        first20.CombineRgn(first20, Rect(100 + i * 10, 100, 105 + i * 10, 105), RGN_OR);
+    EXPECT_TRUE(SamePixels(first20, WindowShape())) << "the oldest changes are no longer kept: " << DescribeRegion(WindowShape());
+}
+
+}  // namespace
