@@ -23,6 +23,8 @@ public:
         m_nWidth = width;
     }
     RECT GetPrimaryMonitorRect() const override { return {0, 0, 1280, 800}; }
+    void ToolbarMoved(POINT) override {}
+    void ToolbarShown() override {}
 
     ToolKind m_nTool = ToolRelease;
     COLORREF m_crPen = 0x00123456;
