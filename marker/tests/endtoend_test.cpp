@@ -41,6 +41,9 @@ public:
         ::UpdateWindow(m_hWnd);
     }
     ~ClickTarget() { ::DestroyWindow(m_hWnd); }
+    // Paints itself afresh (the cursor window, which paints nothing, may
+    // have left its traces on it).
+    void Repaint() { ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
     ClickTarget(const ClickTarget&) = delete;
     ClickTarget& operator=(const ClickTarget&) = delete;
 
@@ -240,6 +243,9 @@ TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactl
     RECT cursorWindow{};
     if (HWND cursor = marker.Windows().cursorWindow)
         ::GetWindowRect(cursor, &cursorWindow);
+    target.Repaint();
+    ::Sleep(300);
+    PumpMessages();
     const ScreenCapture marked;
     marked.Save("endtoend-4-marks");
     EXPECT_EQ(0, WrongPixels(marked, desktop, drawn, {toolbarRect, cursorWindow}));
