@@ -78,10 +78,13 @@ void CanvasTile::CommitStroke(bool erasing)
 
 void CanvasTile::DropStroke() { m_rgnStroke.DeleteObject(); }
 
-void CanvasTile::Clear()
+bool CanvasTile::Clear()
 {
+    RECT box;
+    const bool had = HasStroke() || m_rgnDrawn.GetRgnBox(&box) != NULLREGION;
     m_rgnDrawn = EmptyRegion();
     m_rgnStroke.DeleteObject();
+    return had;
 }
 
 void CanvasTile::SetDrawn(HRGN drawn)

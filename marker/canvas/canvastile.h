@@ -41,8 +41,8 @@ public:
     // Makes the stroke part of the drawing: added, or cut out when erasing.
     void CommitStroke(bool erasing);
     void DropStroke();
-    // Forgets the drawing and the stroke.
-    void Clear();
+    // Forgets the drawing and the stroke; false when there was neither.
+    bool Clear();
     // The drawing within this tile becomes `drawn` ∩ the tile.
     void SetDrawn(HRGN drawn);
     // Makes the drawn region within `area` (screen coordinates) what

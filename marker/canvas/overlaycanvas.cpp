@@ -156,9 +156,10 @@ void OverlayCanvas::ClearAll()
         m_dcScratch.FillSolidRect(m_rcDesktop, m_crKey);
         m_pStroke.reset();
         m_bStrokeOpen = false;
+        // Only the tiles that showed something are shaped anew.
         for (auto& tile : m_tiles) {
-            tile->Clear();
-            tile->ApplyShape(false);
+            if (tile->Clear())
+                tile->ApplyShape(false);
         }
         if (recorded)
             m_history.Record({std::move(before), {}});

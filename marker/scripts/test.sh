@@ -23,6 +23,17 @@ status=0
 ctest --test-dir build/marker --output-on-failure --timeout 300 --repeat until-pass:2 \
     --output-log "$artifacts/ctest.log" "$@" || status=$?
 
+# The marker on several monitors needs a session of its own (Wine outside
+# its virtual desktop, on Xephyr); it runs with the whole suite, and once
+# more before it counts as failed, like the tests above.
+if [ $# -eq 0 ]; then
+    bash marker/scripts/test-monitors.sh >"$artifacts/monitors.log" 2>&1 ||
+        bash marker/scripts/test-monitors.sh >"$artifacts/monitors.log" 2>&1 || {
+        status=1
+        cat "$artifacts/monitors.log"
+    }
+fi
+
 for bmp in "$artifacts"/*.bmp; do
     [ -e "$bmp" ] || continue
     /usr/bin/convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"

@@ -24,6 +24,9 @@ public:
         s_nRightMessages = 0;
     }
     ~ClickTarget() { ::DestroyWindow(m_hWnd); }
+    // Paints itself afresh (the cursor window, which paints nothing, may
+    // have left its traces on it).
+    void Repaint() { ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
     ClickTarget(const ClickTarget&) = delete;
     ClickTarget& operator=(const ClickTarget&) = delete;
 

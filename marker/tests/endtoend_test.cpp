@@ -168,8 +168,9 @@ std::vector<RECT> GridOfMarks(const RECT& toolbar)
 // The click target belongs to this program: it repaints what the 3 x 3
 // cursor window (which paints nothing) uncovered on it only while this
 // program handles its messages.
-void RepaintTheWindowBelow()
+void RepaintTheWindowBelow(ClickTarget& target)
 {
+    target.Repaint();
     for (int i = 0; i < 5; ++i) {
         PumpMessages();
         ::Sleep(40);
@@ -209,7 +210,7 @@ TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactl
     RECT cursorWindow{};
     if (HWND cursor = marker.Windows().cursorWindow)
         ::GetWindowRect(cursor, &cursorWindow);
-    RepaintTheWindowBelow();
+    RepaintTheWindowBelow(target);
     const ScreenCapture marked;
     marked.Save("endtoend-4-marks");
     EXPECT_EQ(0, WrongPixels(marked, desktop, drawn, {toolbarRect, cursorWindow}));
@@ -235,7 +236,7 @@ TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactl
     mouseinput::RightClick(POINT{40, 780});
     ASSERT_TRUE(WaitUntil([&] { return IsChecked(toolbar, IDC_RELEASE); }));
     ::Sleep(300);
-    RepaintTheWindowBelow();
+    RepaintTheWindowBelow(target);
     const ScreenCapture afterEraser;
     afterEraser.Save("endtoend-5-erased");
     EXPECT_EQ(0, WrongPixels(afterEraser, desktop, drawn, {toolbarRect}));

@@ -1,0 +1,142 @@
+// lumbra.exe on several real monitors: Wine outside its virtual desktop on
+// a nested X server with Xinerama heads, one left of the primary monitor
+// (scripts/test-monitors.sh starts it all and runs this program there).
+// Strokes drawn with SendInput on each monitor and across their borders
+// show exactly where drawn; the eraser and Clear work there; the toolbar
+// opens on the primary monitor.
+#include "res/toolbar/toolbar_ids.h"
+#include "tests/markerprocess.h"
+#include "tests/mouseinput.h"
+#include "tests/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBlue = 0x00FF0000;
+
+std::vector<MONITORINFO> Monitors()
+{
+    std::vector<MONITORINFO> found;
+    ::EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof(info);
+            ::GetMonitorInfoA(monitor, &info);
+            reinterpret_cast<std::vector<MONITORINFO>*>(data)->push_back(info);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+void PickTool(HWND toolbar, int id)
+{
+    RECT button;
+    ::GetWindowRect(::GetDlgItem(toolbar, id), &button);
+    mouseinput::LeftClick(Centre(button));
+    WaitUntil([&] { return ::SendMessageA(::GetDlgItem(toolbar, id), BM_GETCHECK, 0, 0) == BST_CHECKED; });
+}
+
+int CountBlue(const RECT& area)
+{
+    const ScreenCapture screen(area);
+    int blue = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            blue += screen.Pixel(x, y) == kBlue;
+    return blue;
+}
+
+// Pixels of `area` on screen that are blue, once the marker has painted
+// `expected` of them (or after 20 seconds).
+int BluePixels(const RECT& area, int expected)
+{
+    int blue = 0;
+    WaitUntil([&] { return (blue = CountBlue(area)) == expected; });
+    return blue;
+}
+
+RECT VirtualScreen()
+{
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return RECT{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+int Area(const RECT& r) { return (r.right - r.left) * (r.bottom - r.top); }
+
+TEST(SeveralMonitors, StrokesEraseAndClearOnEveryMonitorAndAcrossTheirBorders)
+{
+    const std::vector<MONITORINFO> monitors = Monitors();
+    ASSERT_GE(monitors.size(), 2u);
+    const RECT* primary = nullptr;
+    const RECT* left = nullptr;
+    for (const MONITORINFO& m : monitors) {
+        if (m.dwFlags & MONITORINFOF_PRIMARY)
+            primary = &m.rcMonitor;
+        if (m.rcMonitor.left < 0)
+            left = &m.rcMonitor;
+    }
+    ASSERT_NE(nullptr, primary);
+    ASSERT_NE(nullptr, left) << "a monitor left of the primary one";
+
+    MarkerProcess marker;
+    ASSERT_TRUE(marker.Started());
+    HWND toolbar = marker.WaitForToolbar();
+    ASSERT_NE(nullptr, toolbar);
+    RECT toolbarRect;
+    ::GetWindowRect(toolbar, &toolbarRect);
+    EXPECT_EQ(primary->right - 80, toolbarRect.right) << "opens on the primary monitor";
+    EXPECT_EQ(primary->top + 40, toolbarRect.top);
+
+    // A filled rectangle on each monitor, and one across each border.
+    PickTool(toolbar, IDC_FILLED_RECTANGLE);
+    std::vector<RECT> marks;
+    std::vector<RECT> borders;  // across the left edge of every monitor but the leftmost
+    for (const MONITORINFO& m : monitors) {
+        const RECT& r = m.rcMonitor;
+        marks.push_back(RECT{r.left + 100, r.top + 200, r.left + 300, r.top + 300});
+        if (r.left > left->left)
+            borders.push_back(RECT{r.left - 60, r.top + 400, r.left + 60, r.top + 460});
+    }
+    marks.insert(marks.end(), borders.begin(), borders.end());
+    for (const RECT& mark : marks)
+        mouseinput::LeftDrag(POINT{mark.left, mark.top}, POINT{mark.right, mark.bottom}, 3);
+    mouseinput::MoveTo(POINT{primary->left + 5, primary->bottom - 5});
+    for (const RECT& mark : marks) {
+        EXPECT_EQ(Area(mark), BluePixels(mark, Area(mark))) << mark.left << "," << mark.top;
+        RECT around = mark;
+        ::InflateRect(&around, 3, 3);
+        EXPECT_EQ(Area(mark), BluePixels(around, Area(mark))) << "nothing beside " << mark.left;
+    }
+    ScreenCapture(VirtualScreen()).Save("monitors-1-marks");
+
+    // The eraser along the row of border marks cuts each of them in two.
+    PickTool(toolbar, IDC_ERASER);
+    const RECT across = borders.front();
+    const int y = (across.top + across.bottom) / 2;
+    mouseinput::LeftDrag(POINT{across.left - 20, y}, POINT{across.right + 20, y}, 6);
+    mouseinput::MoveTo(POINT{primary->left + 5, primary->bottom - 5});
+    EXPECT_EQ(0, BluePixels(RECT{across.left, y - 3, across.right, y + 3}, 0))
+        << "erased across the border";
+    EXPECT_GT(CountBlue(across), Area(across) / 2);
+    ScreenCapture(VirtualScreen()).Save("monitors-2-erased");
+
+    // Clear removes everything on every monitor.
+    RECT clear;
+    ::GetWindowRect(::GetDlgItem(toolbar, IDC_CLEAR), &clear);
+    mouseinput::LeftClick(Centre(clear));
+    mouseinput::MoveTo(POINT{primary->left + 5, primary->bottom - 5});
+    for (const RECT& mark : marks)
+        EXPECT_EQ(0, BluePixels(mark, 0)) << mark.left;
+    ScreenCapture(VirtualScreen()).Save("monitors-3-cleared");
+}
+
+}  // namespace
