@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
+source marker/scripts/wine-session.sh
 artifacts=$root/artifacts/marker
 mkdir -p "$artifacts"
 export LUMBRA_ARTIFACTS="Z:${artifacts//\//\\}"
@@ -27,38 +28,13 @@ stop() {
 }
 trap stop EXIT
 
-# start_x <name> <command...>: starts an X server that reports its display
-# number on descriptor 3 and exports DISPLAY for it.
-start_x() {
-    local file="$TMPDIR/display-$1"
-    shift
-    : >"$file"
-    "$@" 3>"$file" >/dev/null 2>&1 </dev/null &
-    servers+=($!)
-    local waited=0
-    until [ -s "$file" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-        if [ $waited -gt 100 ]; then
-            echo "$1 did not start" >&2
-            return 1
-        fi
-    done
-    export DISPLAY=":$(head -n1 "$file")"
-}
-
-start_x outer Xvfb -displayfd 3 -screen 0 3400x900x24 -nolisten tcp
-start_x nested Xephyr -origin 1024,0 -screen 1280x800x24 -origin 0,0 -screen 1024x768x24 \
+start_x_server "$TMPDIR/display-outer" Xvfb -displayfd 3 -screen 0 3400x900x24 -nolisten tcp
+servers+=("$X_SERVER_PID")
+start_x_server "$TMPDIR/display-nested" Xephyr -origin 1024,0 -screen 1280x800x24 -origin 0,0 -screen 1024x768x24 \
     -origin 2304,0 -screen 1024x768x24 +xinerama -extension RANDR -ac -displayfd 3 -nolisten tcp
+servers+=("$X_SERVER_PID")
 
-if [ ! -f "$WINEPREFIX/.lumbra-ready" ]; then
-    echo "Preparing the several-monitors Wine prefix (once)..."
-    wineboot -u >/dev/null 2>&1 </dev/null
-    wineserver -w
-    wine regedit /S "$root/marker/scripts/wine-monitors.reg" >/dev/null 2>&1 </dev/null
-    wineserver -w
-    touch "$WINEPREFIX/.lumbra-ready"
-fi
+wine_prefix_prepare "$root/marker/scripts/wine-monitors.reg"
 wineserver -k >/dev/null 2>&1 </dev/null || true
 wineserver -p >/dev/null 2>&1 </dev/null
 wine build/marker/bin/monitors_endtoend_test.exe </dev/null

@@ -1,10 +1,44 @@
-# Sourced by test.sh and demo.sh: a private Wine prefix under build/marker
+# Sourced by the marker's scripts: a private Wine prefix under build/marker
 # with Wine's 1280 x 800 virtual desktop, run on a virtual X display of our
 # own when none is given (or always with LUMBRA_OWN_DISPLAY=1), and one
 # persistent wineserver for the whole session. wine_session_stop undoes it.
 #
 # Wine's helper processes keep stdout/stderr open until the wineserver
 # exits, so everything started here has its standard streams redirected.
+
+# start_x_server <file> <command...>: starts an X server that writes its
+# display number to descriptor 3, waits for it and exports DISPLAY; the
+# server's process id is left in X_SERVER_PID.
+start_x_server() {
+    local file=$1
+    shift
+    : >"$file"
+    "$@" 3>"$file" >/dev/null 2>&1 </dev/null &
+    X_SERVER_PID=$!
+    local waited=0
+    until [ -s "$file" ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+        if [ $waited -gt 100 ]; then
+            echo "$1 did not start" >&2
+            return 1
+        fi
+    done
+    export DISPLAY=":$(head -n1 "$file")"
+}
+
+# wine_prefix_prepare <registry file>: makes $WINEPREFIX once, with the
+# settings of the given registry file.
+wine_prefix_prepare() {
+    if [ ! -f "$WINEPREFIX/.lumbra-ready" ]; then
+        echo "Preparing the Wine prefix $WINEPREFIX (once)..."
+        wineboot -u >/dev/null 2>&1 </dev/null
+        wineserver -w
+        wine regedit /S "$1" >/dev/null 2>&1 </dev/null
+        wineserver -w
+        touch "$WINEPREFIX/.lumbra-ready"
+    fi
+}
 
 wine_session_start() {
     local root=$1
@@ -16,31 +50,11 @@ wine_session_start() {
 
     WINE_SESSION_XVFB_PID=""
     if [ -z "${DISPLAY:-}" ] || [ "${LUMBRA_OWN_DISPLAY:-0}" = 1 ]; then
-        local displayfile="$TMPDIR/xvfb-display"
-        : >"$displayfile"
-        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" \
-            >/dev/null 2>&1 </dev/null &
-        WINE_SESSION_XVFB_PID=$!
-        local waited=0
-        until [ -s "$displayfile" ]; do
-            sleep 0.1
-            waited=$((waited + 1))
-            if [ $waited -gt 100 ]; then
-                echo "Xvfb did not start" >&2
-                return 1
-            fi
-        done
-        export DISPLAY=":$(head -n1 "$displayfile")"
+        start_x_server "$TMPDIR/xvfb-display" Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp
+        WINE_SESSION_XVFB_PID=$X_SERVER_PID
     fi
 
-    if [ ! -f "$WINEPREFIX/.lumbra-ready" ]; then
-        echo "Preparing the Wine prefix (once)..."
-        wineboot -u >/dev/null 2>&1 </dev/null
-        wineserver -w
-        wine regedit /S "$root/marker/scripts/wine-desktop.reg" >/dev/null 2>&1 </dev/null
-        wineserver -w
-        touch "$WINEPREFIX/.lumbra-ready"
-    fi
+    wine_prefix_prepare "$root/marker/scripts/wine-desktop.reg"
     # Wine links the user's shell folders (Pictures, ...) to the Linux home
     # folder: the programs run here get real folders inside the prefix.
     local folder
