@@ -110,7 +110,10 @@ def run_updater(program, server, app):
     open(os.path.join(app, "repair.old.exe"), "w").close()
     # A private temporary folder gives the updater its own single-instance
     # keys, so an updater running elsewhere on the machine does not stop it.
-    private = tempfile.mkdtemp(prefix="updater-", dir=app)
+    # The folders stay until the end of the benchmark: Unix derives the keys
+    # from the key files' inodes, and a reused inode would meet the guard
+    # that the previous run, stopped by a signal, left behind.
+    private = tempfile.mkdtemp(prefix="updater-", dir=os.path.dirname(app))
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_LOGGING_RULES="default.debug=true",
                XDG_RUNTIME_DIR=private, TMPDIR=private)
     start = time.monotonic()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +18,8 @@ namespace {
 const qint64 HugeSize = 5LL * 1024 * 1024 * 1024;
 // Far below the file's size: the data must go to disk as it arrives.
 const qint64 PeakMemoryBoundKiB = 128 * 1024;
+// The downloaded copy is real data: room for it and a margin.
+const qint64 FreeSpaceNeeded = HugeSize + 2LL * 1024 * 1024 * 1024;
 
 qint64 peakMemoryKiB()
 {
@@ -44,6 +47,10 @@ private:
 private slots:
     void initTestCase()
     {
+        const qint64 free = QStorageInfo(root.path()).bytesAvailable();
+        if (free < FreeSpaceNeeded)
+            QSKIP(qPrintable(QStringLiteral("needs %1 GiB of free disk space, %2 GiB left")
+                                 .arg(FreeSpaceNeeded >> 30).arg(free >> 30)));
         const QString release = root.filePath(QStringLiteral("server/~repair"));
         QVERIFY(QDir().mkpath(release));
         QFile huge(release + QStringLiteral("/huge.bin"));
