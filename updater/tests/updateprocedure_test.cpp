@@ -7,6 +7,7 @@
 #include "selfreplacescript.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
+#include "windowtexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,14 +17,7 @@
 
 namespace {
 
-const QString InitialStatus = QStringLiteral("状态：正在解析配置文件...");
-const QString CompletionStatus = QStringLiteral("状态：更新完成");
 const QString UpToDateStatus = QStringLiteral("状态：已是最新版本（already up to date）");
-const QString InitialBanner = QStringLiteral("Tavro软件正在更新，请稍候...");
-const QString CompletionBanner = QStringLiteral("升级成功，欢迎使用！");
-const QString ErrorTitle = QStringLiteral("错误");
-const QString TimeOutText = QStringLiteral("下载超时！网络错误或服务器繁忙！");
-const QString CriticalIcon = QString::number(QMessageBox::Critical);
 
 const QString CertificateText = QStringLiteral("无法验证更新服务器的证书，更新已取消！");
 const QString TrustedCaFile = QStringLiteral("config/ca-certificates.pem");

@@ -7,6 +7,7 @@
 #include "selfreplacescript.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
+#include "windowtexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,12 +20,7 @@
 
 namespace {
 
-const QString CompletionStatus = QStringLiteral("状态：更新完成");
-const QString InitialBanner = QStringLiteral("Tavro软件正在更新，请稍候...");
-const QString ErrorTitle = QStringLiteral("错误");
-const QString TimeOutText = QStringLiteral("下载超时！网络错误或服务器繁忙！");
 const QString SignatureText = QStringLiteral("更新配置的签名无效，更新已取消！");
-const QString CriticalIcon = QString::number(QMessageBox::Critical);
 const QString NoKeyWarning = QStringLiteral("警告：没有安装更新公钥");
 
 // The application folder's files outside cache/, with their contents.
