@@ -1,15 +1,9 @@
-// Hashing on a worker thread, fed through a queue of bounded size.
+// Hashing on a worker thread, fed through a ring buffer of fixed size.
 
 #include "backgroundsha256.h"
 
 #include <algorithm>
-
-namespace {
-
-// Blocks are queued in pieces of at most this size (QByteArray counts in int).
-const qint64 MaxBlockBytes = 1024 * 1024;
-
-} // namespace
+#include <cstring>
 
 BackgroundSha256::~BackgroundSha256()
 {
@@ -23,15 +17,24 @@ void BackgroundSha256::add(const char *data, qint64 size)
         hashedInline += size;
         return;
     }
-    if (!worker.joinable())
-        worker = std::thread(&BackgroundSha256::hashQueuedBlocks, this);
+    if (!worker.joinable()) {
+        ring.reset(new char[RingBytes]);
+        worker = std::thread(&BackgroundSha256::hashRing, this);
+    }
     while (size > 0) {
-        const qint64 piece = std::min(size, MaxBlockBytes);
+        qint64 room = 0;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [this] { return queuedBytes < MaxQueuedBytes; });
-            queue.emplace_back(data, int(piece));
-            queuedBytes += piece;
+            changed.wait(lock, [this] { return filled < RingBytes; });
+            room = RingBytes - filled;
+        }
+        // The free part of the ring belongs to this thread until it is counted as filled.
+        const qint64 piece = std::min({size, room, RingBytes - writeAt});
+        std::memcpy(ring.get() + writeAt, data, size_t(piece));
+        writeAt = (writeAt + piece) % RingBytes;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            filled += piece;
         }
         changed.notify_all();
         data += piece;
@@ -45,28 +48,30 @@ QString BackgroundSha256::hex()
     return hash.hex();
 }
 
-void BackgroundSha256::hashQueuedBlocks()
+void BackgroundSha256::hashRing()
 {
     for (;;) {
-        QByteArray block;
+        qint64 ready = 0;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [this] { return !queue.empty() || ended; });
-            if (queue.empty())
+            changed.wait(lock, [this] { return filled > 0 || ended; });
+            if (filled == 0)
                 return;
-            block = std::move(queue.front());
-            queue.pop_front();
+            ready = filled;
         }
-        hash.add(block.constData(), block.size());
+        // The filled part belongs to this thread until it is given back.
+        const qint64 piece = std::min(ready, RingBytes - readAt);
+        hash.add(ring.get() + readAt, piece);
+        readAt = (readAt + piece) % RingBytes;
         {
             const std::lock_guard<std::mutex> lock(mutex);
-            queuedBytes -= block.size();
+            filled -= piece;
         }
         changed.notify_all();
     }
 }
 
-// Waits until the worker, if it was started, has hashed every queued block.
+// Waits until the worker, if it was started, has hashed everything added.
 void BackgroundSha256::finish()
 {
     if (!worker.joinable())

@@ -6,7 +6,7 @@
 int QtDownload::exitCode() const
 {
     if (!outcome)
-        return UpdateFailed; // the window closed before the run began
+        return UpdateTimedOut; // the window was closed before the run began, as when closed during it
     switch (*outcome) {
     case UpdateRun::Outcome::Installed:
         return UpdateCompleted;

@@ -1,6 +1,6 @@
 // The SHA-256 of data hashed on a worker thread equals Qt's own SHA-256 of
 // the same bytes, whether the data stays below the inline part, crosses it,
-// or fills the bounded queue many times over.
+// or goes round the ring many times.
 
 #include "backgroundsha256.h"
 
@@ -21,9 +21,9 @@ private slots:
         QTest::newRow("one small file") << qint64(4096) << qint64(4096);
         QTest::newRow("exactly the inline part") << BackgroundSha256::InlineBytes << qint64(65536);
         QTest::newRow("one byte past it") << BackgroundSha256::InlineBytes + 1 << qint64(65536);
-        QTest::newRow("many times the queue, in odd blocks")
-            << 6 * BackgroundSha256::MaxQueuedBytes + 12345 << qint64(256 * 1024 + 7);
-        QTest::newRow("blocks larger than a queued piece") << qint64(9 * 1024 * 1024) << qint64(3 * 1024 * 1024 + 1);
+        QTest::newRow("many times the ring, in odd blocks")
+            << 6 * BackgroundSha256::RingBytes + 12345 << qint64(256 * 1024 + 7);
+        QTest::newRow("blocks larger than the ring") << qint64(20 * 1024 * 1024) << BackgroundSha256::RingBytes + 3;
     }
 
     void matchesQtsHash()
