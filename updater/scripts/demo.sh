@@ -7,12 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD
-build=${UPDATER_BUILD_DIR:-$repo/build/updater}
+build=$repo/build/updater
 demo=$build/demo
 artifacts=$repo/artifacts/updater
 
-cmake -S updater -B "$build" >/dev/null
-cmake --build "$build" -j2 --target download manifest-tool >/dev/null
+(cd updater && cmake --preset updater >/dev/null && cmake --build --preset updater --target download manifest-tool >/dev/null)
 
 # The release as the server holds it, with its manifest written by the manifest tool.
 rm -rf "$demo"
@@ -26,38 +25,26 @@ mv "$demo/QNAPP.xml" "$demo/server/~repair/QNAPP.xml"
 cp -a updater/sample/app "$demo/app"
 cp "$build/download" "$demo/app/download.exe"
 
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-# FTP server: prints its port once it listens.
-exec {server_out}< <(exec /usr/bin/python3 updater/tests/ftpserver.py --root "$demo/server" \
-  --user demo --password demo-password 2>/dev/null)
-pids+=($!)
-read -r -t 20 -u "$server_out" port
-base="ftp://demo:demo-password@127.0.0.1:$port/"
+source scripts/lib/session.sh
+session_begin
+session_ftp_server "$demo/server" demo demo-password
+base="ftp://demo:demo-password@127.0.0.1:$SESSION_FTP_PORT/"
 
 echo "Application folder before the update ($demo/app):"
 (cd "$demo/app" && find . -type f ! -name download.exe | sort | sed 's/^/  /')
 
-export XDG_RUNTIME_DIR=$build/xdg-runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+session_runtime_dir "$build/xdg-runtime"
 log=$artifacts/demo-update.log
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "The updater window opens on $DISPLAY; close it when the update is done."
   (cd "$demo/app" && QT_LOGGING_RULES=default.debug=true ./download.exe "$base") 2>"$log"
 else
-  exec {xvfb_fd}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-  pids+=($!)
-  read -r -t 20 -u "$xvfb_fd" display
-  (cd "$demo/app" && DISPLAY=:$display QT_QPA_PLATFORM=xcb QT_LOGGING_RULES=default.debug=true \
+  session_display 1024x768x24
+  (cd "$demo/app" && QT_QPA_PLATFORM=xcb QT_LOGGING_RULES=default.debug=true \
     exec ./download.exe "$base") 2>"$log" &
   updater=$!
-  pids+=($updater)
+  session_adopt "$updater"
   # The removal of the old main program copy is the last step of the update.
   for _ in $(seq 1 300); do
     grep -q '删除旧程序' "$log" && break
@@ -65,12 +52,12 @@ else
     sleep 0.1
   done
   sleep 1 # let the window repaint its final state
-  window=$(DISPLAY=:$display xdotool search --onlyvisible --name 'Tavro' | head -n 1)
-  DISPLAY=:$display /usr/bin/import -window "${window:-root}" "$artifacts/demo-update.png"
+  window=$(xdotool search --onlyvisible --name 'Tavro' | head -n 1)
+  /usr/bin/import -window "${window:-root}" "$artifacts/demo-update.png"
   echo "Screenshot of the finished update: $artifacts/demo-update.png"
   # Press the start button (centred near the bottom of the 650 x 380 window):
   # the updated main program starts and the updater ends.
-  DISPLAY=:$display xdotool mousemove --window "${window:-0}" 325 347 click 1 2>/dev/null || true
+  xdotool mousemove --window "${window:-0}" 325 347 click 1 2>/dev/null || true
   for _ in $(seq 1 50); do
     kill -0 "$updater" 2>/dev/null || break
     sleep 0.1
