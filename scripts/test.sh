@@ -2,26 +2,32 @@
 # Installs what is missing, builds both programs and runs every test.
 # The two programs are built and tested side by side (the marker's tests
 # use their own virtual display and Wine prefix, the updater's theirs);
-# every line is prefixed with the program it comes from. Then a test
-# interrupts runs of both and checks that nothing they started is left.
+# every line is prefixed with the program it comes from. After each suite a
+# test interrupts runs of that program and checks that nothing they started
+# is left.
 # Artefacts (screenshots, logs) land in artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-# lane NAME SCRIPT: runs one program's test script, its lines prefixed.
+# lane NAME: runs one program's tests, then the interrupt test, its lines prefixed.
 lane() {
     set -o pipefail
-    bash "$2" 2>&1 | sed -u "s/^/$1 | /"
+    {
+        local status=0
+        bash "$1/scripts/test.sh" || status=1
+        /usr/bin/python3 scripts/tests/interrupt_test.py "$1" || status=1
+        exit $status
+    } 2>&1 | sed -u "s/^/$1 | /"
 }
 
 # Each lane is a job of its own, so that it sees an interrupt as a job in
 # the foreground would (a background command of a script ignores SIGINT).
 started=$SECONDS
 set -m
-lane marker marker/scripts/test.sh &
+lane marker &
 marker=$!
-lane updater updater/scripts/test.sh &
+lane updater &
 updater=$!
 set +m
 interrupted=0
@@ -37,7 +43,5 @@ until wait $updater; do
     kill -0 $updater 2>/dev/null || { status=1; echo "updater: FAILED"; break; }
 done
 [ $interrupted -eq 0 ] || exit $interrupted
-echo "Both suites took $((SECONDS - started)) s."
-
-/usr/bin/python3 scripts/tests/interrupt_test.py || status=1
+echo "Both programs' tests took $((SECONDS - started)) s."
 exit $status

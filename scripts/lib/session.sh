@@ -24,11 +24,15 @@
 #   COMMAND runs with DISPLAY, WINEPREFIX, TMPDIR, ... set for it; the
 #   session exits with its status.
 #
-# Sourced, the session_* functions compose other sessions (the demos):
+# Sourced, the session_* functions compose other sessions (the demos and
+# benchmarks):
 #   source scripts/lib/session.sh
 #   session_begin                  # from here on, the end of the script stops everything
 #   session_display 1024x768x24    # exports DISPLAY
+#   session_marker own             # or: a display, prefix and wineserver as for the tests
 #   session_ftp_server ROOT USER PASSWORD   # sets SESSION_FTP_PORT
+#   session_runtime_dir FOLDER     # exports XDG_RUNTIME_DIR
+#   session_adopt PID              # a process of the caller's, stopped with the session
 #   session_run COMMAND...
 #
 # Wine's helper processes keep inherited stdout/stderr open until their

@@ -7,8 +7,10 @@ This process makes itself the "child subreaper" of everything it starts, so
 a process that leaves its parent (wineserver, which detaches into a session
 of its own) or is orphaned by an interrupt stays below it and is counted.
 
-Expects both programs built (scripts/test.sh runs it after their suites).
-Usage: interrupt_test.py
+Expects the program built; scripts/test.sh runs it after that program's
+suite (never beside it: a session starts by ending what is left of an
+earlier one in its Wine prefix).
+Usage: interrupt_test.py marker|updater
 """
 import ctypes
 import os
@@ -135,9 +137,11 @@ def interrupt(name, command, folder, under_way):
 
 
 def main():
+    if len(sys.argv) != 2 or sys.argv[1] not in ("marker", "updater"):
+        sys.exit(__doc__)
     if ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1) != 0:
         sys.exit("cannot become a child subreaper")
-    passed = [interrupt(*run) for run in RUNS]
+    passed = [interrupt(*run) for run in RUNS if run[2] == sys.argv[1]]
     print("Interrupted runs left nothing behind." if all(passed) else "An interrupted run left processes behind.")
     sys.exit(0 if all(passed) else 1)
 

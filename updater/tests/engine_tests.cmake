@@ -103,4 +103,6 @@ set_tests_properties(fetcher PROPERTIES TIMEOUT 300)
 add_executable(largefile_test ${ENGINE_TESTS_DIR}/largefile_test.cpp)
 target_link_libraries(largefile_test PRIVATE updater_engine releaseservers Qt5::Test)
 add_test(NAME largefile COMMAND largefile_test)
-set_tests_properties(largefile PROPERTIES TIMEOUT 900)
+# Qt Test's own limit per test function (300 s) would end a slow machine's
+# transfer before CTest's does.
+set_tests_properties(largefile PROPERTIES TIMEOUT 900 ENVIRONMENT QTEST_FUNCTION_TIMEOUT=900000)
