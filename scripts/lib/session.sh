@@ -45,7 +45,8 @@
 
 SESSION_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 SESSION_PIDS=()        # servers we started, stopped last to first
-SESSION_PREFIXES=()    # Wine prefixes whose wineserver we started
+SESSION_PREFIXES=()    # Wine prefixes whose wineserver we started,
+SESSION_PREFIX_TMPDIRS=() # and their TMPDIR (Wine finds a server through both)
 SESSION_COMMAND=""     # process group of the command run by session_run
 SESSION_STATE=""       # a private folder for the session's small files
 
@@ -104,10 +105,12 @@ session_end() {
         session_stop_group "$SESSION_COMMAND"
         SESSION_COMMAND=""
     fi
-    for prefix in "${SESSION_PREFIXES[@]}"; do
-        WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true
+    for i in "${!SESSION_PREFIXES[@]}"; do
+        WINEPREFIX=${SESSION_PREFIXES[$i]} TMPDIR=${SESSION_PREFIX_TMPDIRS[$i]} \
+            wineserver -k >/dev/null 2>&1 </dev/null || true
     done
     SESSION_PREFIXES=()
+    SESSION_PREFIX_TMPDIRS=()
     for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
         session_stop_process "${SESSION_PIDS[$i]}"
     done
@@ -174,7 +177,8 @@ session_display() {
     session_x_server Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp
 }
 
-# session_wine PREFIX [REGISTRY_FILE]: the one recipe for a Wine prefix.
+# session_wine PREFIX [REGISTRY_FILE]: the one recipe for a Wine prefix,
+# served from TMPDIR (which the caller has set).
 # Made once (wineboot); at every session start the registry file is
 # applied again (a changed setting takes effect at the next run), Wine's
 # links from the shell folders to the Linux home folder are replaced by
@@ -190,6 +194,7 @@ session_wine() {
     # A server left over from an interrupted run would serve a dead display.
     wineserver -k >/dev/null 2>&1 </dev/null || true
     SESSION_PREFIXES+=("$WINEPREFIX")
+    SESSION_PREFIX_TMPDIRS+=("$TMPDIR")
     if [ ! -f "$WINEPREFIX/.session-ready" ]; then
         echo "Preparing the Wine prefix $WINEPREFIX (once)..." >&2
         wineboot -u >/dev/null 2>&1 </dev/null

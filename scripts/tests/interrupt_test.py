@@ -18,6 +18,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -101,8 +102,9 @@ def listing(title, below):
 
 def interrupt(name, command, folder, under_way):
     print(f"Interrupting {name}: {' '.join(command)}", flush=True)
+    output = tempfile.TemporaryFile()
     run = subprocess.Popen(command, cwd=os.path.join(REPO, folder), stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+                           stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
     deadline = time.monotonic() + START_LIMIT
     while True:
         below = descendants()
@@ -112,6 +114,8 @@ def interrupt(name, command, folder, under_way):
         if run.poll() is not None or time.monotonic() > deadline:
             listing("running", below)
             print(f"  FAILED: the run never had {', '.join(missing)} under way (exit code {run.poll()})")
+            output.seek(0)
+            print(output.read().decode(errors="replace")[-3000:])
             os.killpg(run.pid, signal.SIGKILL) if run.poll() is None else None
             return False
         time.sleep(0.2)
@@ -121,8 +125,9 @@ def interrupt(name, command, folder, under_way):
         run.wait(STOP_LIMIT)
     except subprocess.TimeoutExpired:
         print(f"  FAILED: the run did not end within {STOP_LIMIT} s of the interrupt")
-    # What outlives the run is adopted here; give it a moment to end by itself.
-    deadline = time.monotonic() + 5
+    # What outlives the run is adopted here; give it time to end by itself (a
+    # Qt test that got the signal prints its stack through gdb first).
+    deadline = time.monotonic() + STOP_LIMIT
     while True:
         reap()
         left = descendants()
