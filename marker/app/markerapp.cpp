@@ -138,10 +138,16 @@ void MarkerApp::ShowCursorWindow(HCURSOR cursor)
     m_wndCursor.m_hCursor = cursor;
 }
 
+// Called from the mouse hook for every move. The window is put behind the
+// canvas only when it is not shown there already: a change of Z-order walks
+// every top-level window (Wine looks for owned windows to move along), and
+// the canvas's tiles can be hundreds of them.
 void MarkerApp::PlaceCursorWindow(POINT pt, HWND canvas)
 {
+    const bool inPlace = ::GetWindow(canvas, GW_HWNDNEXT) == m_wndCursor.GetSafeHwnd() &&
+                         m_wndCursor.IsWindowVisible();
     m_wndCursor.SetWindowPos(canvas, pt.x - 1, pt.y - 1, 0, 0,
-                             SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+                             SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW | (inPlace ? SWP_NOZORDER : 0));
 }
 
 void MarkerApp::ClearAll() { m_dlgCanvas.ClearAll(); }

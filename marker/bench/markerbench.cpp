@@ -86,20 +86,25 @@ public:
     }
 
     // Rectangles of the window shapes: all tiles together, and the tile
-    // that holds the most (what one blit or shape change has to handle).
+    // that holds the most (what one blit or shape change has to handle);
+    // then how many tiles have a window.
     void PrintRectangles()
     {
         int total = 0;
         int most = 0;
+        int windows = 0;
         for (const auto& tile : Canvas().Tiles()) {
+            if (!tile->Window())
+                continue;
             CRgn shape;
             shape.CreateRectRgn(0, 0, 0, 0);
-            tile->GetWindowRgn(shape);
+            tile->Window()->GetWindowRgn(shape);
             const int count = RegionRectangles(shape);
             total += count;
             most = std::max(most, count);
+            ++windows;
         }
-        std::printf(" %12d %12d\n", total, most);
+        std::printf(" %12d %12d %8d\n", total, most, windows);
         std::fflush(stdout);
     }
 
@@ -183,7 +188,8 @@ std::vector<double> FreehandStroke(Bench& bench)
                                                      cost.moves.begin() + at)));
         std::printf("%8d %12.3f\n", at, medians.back());
     }
-    std::printf("commit of the whole stroke %.3f ms; rectangles in all tiles and in the fullest:",
+    std::printf("commit of the whole stroke %.3f ms; rectangles in all tiles and in the fullest,\n"
+                "tile windows:                  ",
                 cost.commit);
     bench.PrintRectangles();
     return medians;
@@ -196,7 +202,8 @@ std::vector<Figures> CommittedStrokes(Bench& bench)
                 "every move painted; medians over the last %d strokes that reach the count\n"
                 "(for 1: the first stroke on a cleared canvas, %d times)\n",
                 kMeasuredStrokes, kMeasuredStrokes);
-    std::printf("%8s %12s %12s %12s %12s\n", "strokes", "move", "commit", "rectangles", "in one tile");
+    std::printf("%8s %12s %12s %12s %12s %8s\n", "strokes", "move", "commit", "rectangles", "in one tile",
+                "windows");
     std::vector<Figures> figures;
     {
         std::vector<double> moves;

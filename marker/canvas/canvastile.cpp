@@ -1,14 +1,5 @@
 #include "canvas/canvastile.h"
 
-#include "canvas/inertpopup.h"
-#include "res/resource.h"
-
-BEGIN_MESSAGE_MAP(CanvasTile, CDialog)
-    ON_WM_PAINT()
-    ON_WM_SETCURSOR()
-    ON_WM_ERASEBKGND()
-END_MESSAGE_MAP()
-
 namespace {
 CRgn EmptyRegion()
 {
@@ -19,17 +10,8 @@ CRgn EmptyRegion()
 }  // namespace
 
 CanvasTile::CanvasTile(const TileSource& source, const RECT& area)
-    : CDialog(IDD_OVERLAY_CANVAS), m_source(source), m_rcArea(area), m_rgnDrawn(EmptyRegion())
+    : m_source(source), m_rcArea(area), m_rgnDrawn(EmptyRegion())
 {
-}
-
-void CanvasTile::CreateOwnedBy(CWnd& canvas)
-{
-    Create(IDD_OVERLAY_CANVAS, &canvas);
-    MakeInertPopup(*this);
-    SetWindowRgn(::CreateRectRgn(0, 0, 0, 0), FALSE);
-    SetWindowPos(HWND_TOPMOST, m_rcArea.left, m_rcArea.top, m_rcArea.right - m_rcArea.left,
-                 m_rcArea.bottom - m_rcArea.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 bool CanvasTile::AddToStroke(HRGN added)
@@ -105,42 +87,33 @@ void CanvasTile::ReplaceDrawn(const RECT& area, HRGN drawn)
     m_rgnDrawn.CombineRgn(m_rgnDrawn, inside, RGN_OR);
 }
 
-void CanvasTile::ApplyShape(bool erasing)
+void CanvasTile::ApplyShape(bool erasing) { Apply(erasing, TRUE); }
+
+void CanvasTile::ApplyGrownShape() { Apply(false, FALSE); }
+
+void CanvasTile::Apply(bool erasing, BOOL redraw)
 {
     CRgn shape = EmptyRegion();
-    if (HasStroke())
-        shape.CombineRgn(m_rgnDrawn, m_rgnStroke, erasing ? RGN_DIFF : RGN_OR);
-    else
-        shape.CopyRgn(m_rgnDrawn);
+    const int kind = HasStroke() ? shape.CombineRgn(m_rgnDrawn, m_rgnStroke, erasing ? RGN_DIFF : RGN_OR)
+                                 : shape.CopyRgn(m_rgnDrawn);
+    // A square that never showed anything has no window. One that did keeps
+    // its window, empty: destroying tile windows made Wine 8 lose other
+    // tile windows from the screen.
+    if (kind == NULLREGION && !m_window)
+        return;
     shape.OffsetRgn(-m_rcArea.left, -m_rcArea.top);
-    SetWindowRgn(static_cast<HRGN>(shape.Detach()), TRUE);
+    const HRGN handed = static_cast<HRGN>(shape.Detach());
+    if (m_window)
+        m_window->SetWindowRgn(handed, redraw);
+    else
+        m_window = std::make_unique<TileWindow>(m_source, m_rcArea, handed);
 }
 
 void CanvasTile::InvalidateArea(const RECT& area)
 {
     RECT here;
-    if (!::IntersectRect(&here, &area, &m_rcArea))
+    if (!m_window || !::IntersectRect(&here, &area, &m_rcArea))
         return;
     ::OffsetRect(&here, -m_rcArea.left, -m_rcArea.top);
-    InvalidateRect(&here, FALSE);
+    m_window->InvalidateRect(&here, FALSE);
 }
-
-void CanvasTile::OnPaint()
-{
-    CPaintDC dc(this);
-    const RECT& update = dc.m_ps.rcPaint;
-    CSingleLock lock(m_source.lock);
-    dc.BitBlt(update.left, update.top, update.right - update.left, update.bottom - update.top,
-              &m_source.image, m_rcArea.left + update.left,
-              m_rcArea.top + update.top, SRCCOPY);
-}
-
-BOOL CanvasTile::OnSetCursor(CWnd*, UINT, UINT)
-{
-    if (!m_source.cursor)
-        return static_cast<BOOL>(Default());
-    ::SetCursor(m_source.cursor);
-    return TRUE;
-}
-
-BOOL CanvasTile::OnEraseBkgnd(CDC*) { return TRUE; }

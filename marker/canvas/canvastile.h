@@ -1,29 +1,23 @@
-// One tile of the canvas: a disabled, always-on-top popup owned by the
-// canvas window over one square of the desktop. Its window shape is the
-// drawn region within its square, with the stroke in progress added (or,
-// for an erasing stroke, cut out), so that the cost of shaping and painting
-// it follows what lies in this square only. It paints from the canvas's
-// image of what is on screen.
+// One tile of the canvas: one square of the desktop, with the drawn region
+// within it and the part of the stroke in progress that reached it. What
+// shows there is the drawn region with the stroke added (or, for an
+// erasing stroke, cut out); the tile gives that shape to a window of its
+// own (TileWindow), made when the square first shows something, so that
+// the cost of shaping and painting follows what lies in this square only.
 #pragma once
 
+#include "canvas/tilewindow.h"
 #include "framework/afxwin.h"
-#include "framework/criticalsection.h"
 
-// What the tiles share with their canvas.
-struct TileSource {
-    CDC& image;              // what the screen shows, in screen coordinates
-    const HCURSOR& cursor;   // the tool's cursor, or none
-    CCriticalSection& lock;  // held while the image is read
-};
+#include <memory>
 
-class CanvasTile : public CDialog {
+class CanvasTile {
 public:
     CanvasTile(const TileSource& source, const RECT& area);
 
-    // Creates the window, owned by `canvas` (so that it stays above it),
-    // over its square, shown with an empty shape.
-    void CreateOwnedBy(CWnd& canvas);
     const RECT& Area() const { return m_rcArea; }
+    // The tile's window once something showed here, else none.
+    TileWindow* Window() const { return m_window.get(); }
 
     // Whether some of the stroke in progress lies here (never an empty
     // region).
@@ -49,23 +43,26 @@ public:
     // `drawn` holds there (undo and redo).
     void ReplaceDrawn(const RECT& area, HRGN drawn);
 
-    // Gives the window its shape: the drawn region with the stroke added,
-    // or cut out when `erasing`.
+    // Shows the drawn region with the stroke added, or cut out when
+    // `erasing`: the window takes that shape (an empty one when nothing
+    // shows); it is made when the square first shows something.
     void ApplyShape(bool erasing);
+    // The same after the stroke only grew here (nothing erased): the window
+    // keeps what it showed, without a repaint of the whole square, and the
+    // caller invalidates what was added.
+    void ApplyGrownShape();
     // Repaints the part of `area` (screen coordinates) that lies here.
     void InvalidateArea(const RECT& area);
     // The drawn region within this tile, in screen coordinates.
     const CRgn& Drawn() const { return m_rgnDrawn; }
 
-protected:
-    void OnPaint();
-    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
-    BOOL OnEraseBkgnd(CDC* dc);
-    DECLARE_MESSAGE_MAP()
-
 private:
+    // `redraw`: whether the window repaints itself whole for its new shape.
+    void Apply(bool erasing, BOOL redraw);
+
     TileSource m_source;
     RECT m_rcArea;
     CRgn m_rgnDrawn;
     CRgn m_rgnStroke;  // none while no stroke has reached this tile
+    std::unique_ptr<TileWindow> m_window;
 };

@@ -119,12 +119,11 @@ void OverlayCanvas::CoverDesktop(const MonitorLayout& layout)
     m_rcDesktop = desktop;
 
     m_tiles.clear();
-    m_grid = TileGrid(desktop);
-    const TileSource source{m_dcScratch, m_hToolCursor, m_lock};
+    m_grid = TileGrid(desktop, kTileSize);
+    const TileSource source{*this, m_dcScratch, m_hToolCursor, m_lock};
     for (int index = 0; index < m_grid.Count(); ++index) {
         m_tiles.push_back(std::make_unique<CanvasTile>(source, m_grid.TileRect(index)));
         m_tiles.back()->SetDrawn(kept);
-        m_tiles.back()->CreateOwnedBy(*this);
         m_tiles.back()->ApplyShape(false);
     }
     SetWindowPos(nullptr, desktop.left, desktop.top, desktop.right - desktop.left + 1,
@@ -377,7 +376,10 @@ void OverlayCanvas::ShowAddedPart(HRGN added, bool erasing)
     m_grid.ForEachTileIn(box, [&](int index) {
         CanvasTile& tile = *m_tiles[index];
         if (tile.AddToStroke(part)) {
-            tile.ApplyShape(erasing);
+            if (erasing)
+                tile.ApplyShape(true);
+            else
+                tile.ApplyGrownShape();
             tile.InvalidateArea(box);
         }
     });
@@ -466,9 +468,11 @@ CRgn OverlayCanvas::CopyVisibleShape() const
     CRgn visible;
     visible.CreateRectRgn(0, 0, 0, 0);
     for (const auto& tile : m_tiles) {
+        if (!tile->Window())
+            continue;
         CRgn shape;
         shape.CreateRectRgn(0, 0, 0, 0);
-        tile->GetWindowRgn(shape);
+        tile->Window()->GetWindowRgn(shape);
         shape.OffsetRgn(tile->Area().left, tile->Area().top);
         visible.CombineRgn(visible, shape, RGN_OR);
     }

@@ -1,10 +1,11 @@
 // The full-desktop canvas. What the user sees of it is a grid of tiles
-// (CanvasTile) owned by the canvas window, each shaped by the strokes drawn
-// within its square, so that only the strokes show and everything around
-// them stays usable, and so that a change costs what the tiles under it
-// cost, however much is drawn elsewhere. The canvas window itself covers
-// the desktop with an empty shape: it orders the tiles above it and the
-// cursor window below it. Nothing here takes input: the mouse hook records
+// (CanvasTile), each shown by a window owned by the canvas window and
+// shaped by the strokes drawn within its square, so that only the strokes
+// show and everything around them stays usable, and so that a change costs
+// what the tiles under it cost, however much is drawn elsewhere. A tile
+// gets its window when something first shows in its square. The canvas window
+// itself covers the desktop with an empty shape: it orders the tiles above
+// it and the cursor window below it. Nothing here takes input: the mouse hook records
 // events through the router (OnMouseHook), and the canvas applies them from
 // its message queue, several moves at a time when they come faster than
 // they are painted.
@@ -66,6 +67,11 @@ public:
     const std::vector<std::unique_ptr<CanvasTile>>& Tiles() const { return m_tiles; }
 
     static constexpr COLORREF KeyColor = 0x00CCBBAA;
+    // The tiles' side in pixels: small enough that the strokes within one
+    // square keep its window shape simple (a window's shape and paint cost
+    // follow the rectangles of its shape), large enough that a move
+    // touches few of them.
+    static constexpr int kTileSize = 64;
 
 protected:
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);

@@ -1,5 +1,5 @@
-// How the canvas splits the desktop into tiles: squares of a fixed size
-// laid from the desktop's top-left corner (which may lie at negative
+// How the canvas splits the desktop into tiles: squares of one size laid
+// from the desktop's top-left corner (which may lie at negative
 // coordinates), the last column and row cut at the desktop's edges. A
 // change then touches only the few tiles under it, whatever the size of
 // the desktop.
@@ -9,10 +9,8 @@
 
 class TileGrid {
 public:
-    static constexpr int kTileSize = 128;
-
     TileGrid() = default;
-    explicit TileGrid(const RECT& desktop);
+    TileGrid(const RECT& desktop, int tileSize);
 
     int Count() const { return m_nColumns * m_nRows; }
     // Screen rectangle of tile `index` (row by row from the top-left).
@@ -25,10 +23,10 @@ public:
         RECT clipped;
         if (!::IntersectRect(&clipped, &area, &m_rcDesktop))
             return;
-        const int firstColumn = (clipped.left - m_rcDesktop.left) / kTileSize;
-        const int lastColumn = (clipped.right - 1 - m_rcDesktop.left) / kTileSize;
-        const int firstRow = (clipped.top - m_rcDesktop.top) / kTileSize;
-        const int lastRow = (clipped.bottom - 1 - m_rcDesktop.top) / kTileSize;
+        const int firstColumn = (clipped.left - m_rcDesktop.left) / m_nTileSize;
+        const int lastColumn = (clipped.right - 1 - m_rcDesktop.left) / m_nTileSize;
+        const int firstRow = (clipped.top - m_rcDesktop.top) / m_nTileSize;
+        const int lastRow = (clipped.bottom - 1 - m_rcDesktop.top) / m_nTileSize;
         for (int row = firstRow; row <= lastRow; ++row)
             for (int column = firstColumn; column <= lastColumn; ++column)
                 visit(row * m_nColumns + column);
@@ -36,6 +34,7 @@ public:
 
 private:
     RECT m_rcDesktop{0, 0, 0, 0};
+    int m_nTileSize = 1;
     int m_nColumns = 0;
     int m_nRows = 0;
 };

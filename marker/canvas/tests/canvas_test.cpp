@@ -34,12 +34,12 @@ protected:
         Stroke({100, 100}, {300, 200});
     }
     COLORREF Committed(int x, int y) { return Canvas().GetCommittedImage().GetPixel(x, y); }
-    CanvasTile& TileAt(POINT pt)
+    TileWindow& TileWindowAt(POINT pt)
     {
         for (const auto& tile : Canvas().Tiles())
-            if (::PtInRect(&tile->Area(), pt))
-                return *tile;
-        throw std::logic_error("no tile there");
+            if (::PtInRect(&tile->Area(), pt) && tile->Window())
+                return *tile->Window();
+        throw std::logic_error("no tile window there");
     }
 };
 
@@ -191,7 +191,7 @@ TEST_F(CanvasWindow, IdleRepaintLeavesTheTileShapesAlone)
     DrawBlueRectangle();
     // Put a marker shape on a tile behind the canvas's back: a paint with
     // nothing changed must not replace it.
-    CanvasTile& tile = TileAt({260, 130});
+    TileWindow& tile = TileWindowAt({260, 130});
     tile.SetWindowRgn(::CreateRectRgn(0, 0, 1, 1), FALSE);
     tile.Invalidate(FALSE);
     PumpMessages();

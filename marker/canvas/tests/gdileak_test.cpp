@@ -1,7 +1,8 @@
 // Thousands of strokes of every tool, committed, discarded, erased and
 // cleared, through the router as the hook would call it, with every paint:
 // afterwards the process holds exactly as many GDI objects (the tiles'
-// regions and their window shapes among them) and windows as before.
+// regions and their window shapes among them) and windows as before: the
+// tile windows made for the strokes are gone again after each Clear.
 #include "tests/gdicount.h"
 #include "tests/markerfixture.h"
 
@@ -52,11 +53,17 @@ TEST_F(GdiObjects, ThousandsOfStrokesLeaveTheCountUnchanged)
     constexpr int kStrokesPerTool = 300;
     const int widths[] = {2, 6, 10, 16, 20};
 
-    // One round first, so that whatever the platform keeps once is kept.
+    // One round first, so that whatever the platform keeps once is kept
+    // (Wine keeps some objects once windows were made; every tile's window
+    // is made here by a rectangle over the whole desktop).
     for (ToolKind tool : tools) {
         Canvas().SelectTool(tool);
         StrokeNumber(1);
     }
+    Canvas().SelectTool(ToolFilledRectangle);
+    RECT desktop;
+    Canvas().GetWindowRect(&desktop);
+    Stroke({desktop.left, desktop.top}, {desktop.right, desktop.bottom});
     Canvas().ClearAll();
     PumpMessages();
     const int before = GdiObjectHeadroom();

@@ -48,7 +48,7 @@ TEST(TileGrid, CoversTheDesktopFromItsTopLeftCorner)
         {"empty area", {0, 0, 1280, 800}, 70, {1152, 768, 1280, 800}, {500, 500, 500, 600}, {}},
     };
     for (const GridCase& c : cases) {
-        TileGrid grid(c.desktop);
+        TileGrid grid(c.desktop, 128);
         EXPECT_EQ(c.count, grid.Count()) << c.name;
         EXPECT_TRUE(grid.TileRect(0) == (RECT{c.desktop.left, c.desktop.top, c.desktop.left + 128,
                                                c.desktop.top + 128}))
@@ -61,7 +61,7 @@ TEST(TileGrid, CoversTheDesktopFromItsTopLeftCorner)
 TEST(TileGrid, TilesNeitherOverlapNorLeaveGaps)
 {
     const RECT desktop{-1024, -300, 2304, 800};
-    TileGrid grid(desktop);
+    TileGrid grid(desktop, 100);
     long long covered = 0;
     for (int i = 0; i < grid.Count(); ++i) {
         const RECT tile = grid.TileRect(i);

@@ -54,24 +54,45 @@ protected:
     }
 };
 
-TEST_F(CanvasTiles, CoverTheDesktopAboveTheCanvasAndBelowTheToolbar)
+// Windows only where something showed: none at start, one per square a
+// drawing reaches, each above the canvas and below the toolbar, kept with
+// an empty shape once the drawing is gone.
+TEST_F(CanvasTiles, HaveWindowsOnlyWhereSomethingShowsAboveTheCanvasAndBelowTheToolbar)
 {
-    RECT desktop;
-    Canvas().GetWindowRect(&desktop);
-    long long covered = 0;
-    for (const auto& tile : Canvas().Tiles()) {
-        RECT window;
-        tile->GetWindowRect(&window);
-        EXPECT_TRUE(::EqualRect(&window, &tile->Area()));
-        EXPECT_TRUE(tile->GetStyle() & WS_DISABLED);
-        EXPECT_TRUE(tile->GetExStyle() & WS_EX_TOPMOST);
-        covered += static_cast<long long>(window.right - window.left) * (window.bottom - window.top);
-    }
-    EXPECT_EQ(static_cast<long long>(desktop.right - 1 - desktop.left) * (desktop.bottom - 1 - desktop.top),
-              covered);
+    auto windows = [this] {
+        std::vector<const TileWindow*> found;
+        for (const auto& tile : Canvas().Tiles())
+            if (tile->Window())
+                found.push_back(tile->Window());
+        return found;
+    };
+    EXPECT_TRUE(windows().empty());
 
-    // From the top: the toolbar, every tile, the canvas, the cursor window.
+    // A rectangle over the whole desktop but the first column of squares.
+    Canvas().SelectTool(ToolFilledRectangle);
+    const int tile = OverlayCanvas::kTileSize;
+    Stroke({tile, 0}, {1280, 800});
+    size_t made = 0;
+    for (const auto& square : Canvas().Tiles()) {
+        RECT window;
+        const bool shows = square->Area().right > tile;
+        ASSERT_EQ(shows, square->Window() != nullptr) << square->Area().left << "," << square->Area().top;
+        if (!shows)
+            continue;
+        ++made;
+        square->Window()->GetWindowRect(&window);
+        EXPECT_TRUE(::EqualRect(&window, &square->Area()));
+        EXPECT_TRUE(square->Window()->GetStyle() & WS_DISABLED);
+        EXPECT_TRUE(square->Window()->GetExStyle() & WS_EX_TOPMOST);
+    }
+    EXPECT_GT(made, 200u);
+
+    // From the top: the toolbar, every tile window, the canvas, the cursor
+    // window; those made after the canvas and toolbar were raised too.
     Canvas().SelectTool(ToolLine);
+    Stroke({0, 0}, {tile - 1, 800});
+    const size_t shown = windows().size();
+    EXPECT_EQ(Canvas().Tiles().size(), shown);
     size_t tilesSeen = 0;
     bool toolbarSeen = false;
     for (HWND wnd = ::GetTopWindow(nullptr); wnd && wnd != Canvas().GetSafeHwnd();
@@ -83,8 +104,14 @@ TEST_F(CanvasTiles, CoverTheDesktopAboveTheCanvasAndBelowTheToolbar)
             ++tilesSeen;
         }
     }
-    EXPECT_EQ(Canvas().Tiles().size(), tilesSeen);
+    EXPECT_EQ(shown, tilesSeen);
     EXPECT_EQ(Cursor().GetSafeHwnd(), ::GetWindow(Canvas(), GW_HWNDNEXT));
+
+    Canvas().ClearAll();
+    PumpMessages();
+    RECT box;
+    EXPECT_EQ(NULLREGION, WindowShape().GetRgnBox(&box));
+    EXPECT_EQ(shown, windows().size());
 }
 
 TEST_F(CanvasTiles, LongStrokeShowsExactlyWhereItWasDrawnWhateverTheMovesPerPaint)
