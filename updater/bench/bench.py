@@ -22,6 +22,8 @@ WEB_SERVER = os.path.join(HERE, "..", "tests", "webserver.py")
 USER, PASSWORD = "bench", "bench-password"
 MIB = 1024 * 1024
 REPEAT = 3
+# download's exit code for an update that installed files.
+UPDATE_COMPLETED = 0
 
 
 class FtpServer:
@@ -90,48 +92,32 @@ def make_release(root, files):
     return release
 
 
-def peak_memory_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
-
-
 def run_updater(program, server, app):
     """Runs the updater in a fresh application folder until it has installed
-    everything; returns (seconds, peak KiB). An old copy of the main program
-    makes the updater log its removal, the last step before completion."""
+    everything and ended by itself; returns (seconds, peak KiB). The time
+    runs from the start of the process to its end, as for curl."""
     base_url = server.base_url
     shutil.copy(program, os.path.join(app, "download.exe"))
     if hasattr(server, "ca_file"):
         os.makedirs(os.path.join(app, "config"))
         shutil.copy(server.ca_file, os.path.join(app, "config", "ca-certificates.pem"))
-    open(os.path.join(app, "repair.old.exe"), "w").close()
     # A private temporary folder gives the updater its own single-instance
     # keys, so an updater running elsewhere on the machine does not stop it.
     # The folders stay until the end of the benchmark: Unix derives the keys
     # from the key files' inodes, and a reused inode would meet the guard
-    # that the previous run, stopped by a signal, left behind.
+    # that an earlier run, stopped by a signal, left behind.
     private = tempfile.mkdtemp(prefix="updater-", dir=os.path.dirname(app))
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_LOGGING_RULES="default.debug=true",
-               XDG_RUNTIME_DIR=private, TMPDIR=private)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=private, TMPDIR=private)
     start = time.monotonic()
-    updater = subprocess.Popen([os.path.join(app, "download.exe"), base_url], cwd=app, env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    try:
-        for line in updater.stderr:
-            if "删除旧程序" in line:
-                break
-        else:
-            code = updater.wait()
-            raise RuntimeError(f"the updater ended (exit code {code}) before completing the update")
-        seconds = time.monotonic() - start
-        peak = peak_memory_kib(updater.pid)
-    finally:
-        updater.terminate()
-        updater.wait()
-    return seconds, peak
+    updater = subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", base_url], cwd=app,
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # wait4 gives the ended child's peak memory (ru_maxrss, KiB on Linux).
+    _, status, usage = os.wait4(updater.pid, 0)
+    seconds = time.monotonic() - start
+    updater.returncode = os.waitstatus_to_exitcode(status)
+    if updater.returncode != UPDATE_COMPLETED:
+        raise RuntimeError(f"the update did not complete (exit code {updater.returncode})")
+    return seconds, usage.ru_maxrss
 
 
 def curl_config(base_url, names, target):

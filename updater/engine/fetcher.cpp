@@ -57,14 +57,26 @@ Fetcher::Fetcher(QObject *parent) : QObject(parent), buffer(BlockSize)
 
 Fetcher::~Fetcher() = default;
 
+// Naming CA certificates turns off the system store's on-demand loading, and
+// reading the whole system store costs a good part of a second. So the extra
+// certificates are tried alone first (a publisher that installs its own CA
+// serves with it); only when they do not verify a server are the system's
+// certificates read and named beside them, once.
 void Fetcher::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
 {
-    // Naming CA certificates turns off the system store's on-demand loading,
-    // so the system's certificates are named as well (read once: reading
-    // them costs a good part of a second).
+    extraCaCertificates = certificates;
     tls = QSslConfiguration::defaultConfiguration();
+    systemStoreNamed = certificates.isEmpty();
     if (!certificates.isEmpty())
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + certificates);
+        tls.setCaCertificates(certificates);
+}
+
+void Fetcher::nameSystemStore()
+{
+    systemStoreNamed = true;
+    tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
+    // A cached connection keeps the configuration it was made with.
+    manager.clearConnectionCache();
 }
 
 void Fetcher::setStallLimits(int stallMs, int firstDataMs)
@@ -110,6 +122,10 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
     if (!ended)
         loop.exec(QEventLoop::AllEvents);
     stallTimer.stop();
+    if (current.certificateRefused && !systemStoreNamed && current.received == 0 && !cancelled) {
+        nameSystemStore();
+        return fetch(url, sink, sizeLimit);
+    }
     return current;
 }
 

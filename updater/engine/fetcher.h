@@ -85,11 +85,14 @@ private:
     void onFinished(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit);
     void onRedirected(QNetworkReply *reply, const QUrl &from, const QUrl &to);
     void end(FetchOutcome outcome, const QString &reason = QString());
+    void nameSystemStore();
 
     QNetworkAccessManager manager;
     QEventLoop loop;
     QTimer stallTimer;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> extraCaCertificates;
+    bool systemStoreNamed = true; // the system store counts, loaded on demand or named in tls
     std::vector<char> buffer;
     FetchResult current;
     bool ended = false;

@@ -16,6 +16,8 @@ const QString PluginFolder = QStringLiteral("./plugins");
 const QString StyleResource = QStringLiteral(":/style");
 const QString SettingsFile = QStringLiteral("config/user.ini");
 const QString ServerIndexKey = QStringLiteral("/login/服务器");
+// For scripts: the window closes by itself once the run has ended.
+const QString CloseWhenDoneOption = QStringLiteral("--close-when-done");
 
 // The shipped sheet starts with "QPalette{background:#ffffff;}": the colour
 // name sits at a fixed position.
@@ -44,7 +46,7 @@ int readServerIndex()
 int runUpdater(int &argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
     if (arguments.size() <= 0)
         return -1;
     QApplication::addLibraryPath(PluginFolder);
@@ -55,10 +57,13 @@ int runUpdater(int &argc, char **argv)
 
     applyStyleSheet(app);
     const int serverIndex = readServerIndex();
+    const bool closeWhenDone = arguments.removeAll(CloseWhenDoneOption) > 0;
     const QString baseAddress = arguments.size() > 1 ? arguments.at(1) : ServerTable().entry(serverIndex);
 
     QtDownload window;
     window.SetServerUrl(baseAddress);
+    window.setCloseWhenDone(closeWhenDone);
     window.show();
-    return QApplication::exec();
+    QApplication::exec();
+    return window.exitCode();
 }

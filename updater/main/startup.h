@@ -3,7 +3,8 @@
 class QApplication;
 
 // The updater's entry point: single-instance guard, style, settings, choice of
-// the update server, the window and the event loop. Returns the exit code.
+// the update server, the window and the event loop. Returns the exit code
+// (exitcode.h): how the update run ended.
 int runUpdater(int &argc, char **argv);
 
 // Applies the compiled-in style sheet ":/style" to the application and builds

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updaterun.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,9 +10,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
+
 class QCloseEvent;
 class Ui_QtDownload;
-class UpdateRun;
 
 // The updater's only window. It runs the update engine once, shortly after it
 // has been shown, and shows what the engine does: the banner, the status
@@ -29,6 +32,11 @@ public:
 
     // The update location becomes the base address followed by "~repair/".
     void SetServerUrl(const QString &url);
+    // For unattended runs: once the run has ended, the window closes by
+    // itself, and so does a box it shows with its end.
+    void setCloseWhenDone(bool close) { closeWhenDone = close; }
+    // How the run ended, as the program's exit code (exitcode.h).
+    int exitCode() const;
 
 public slots:
     void StartDownloadConfig();
@@ -54,6 +62,8 @@ private:
     QString serverUrl;
     Ui_QtDownload *ui;
     UpdateRun *run;
+    std::optional<UpdateRun::Outcome> outcome;
+    bool closeWhenDone = false;
     qint64 currentSize = -1; // listed size of the file being fetched; -1 for other transfers
     QElapsedTimer progressShown;
 };

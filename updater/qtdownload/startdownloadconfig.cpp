@@ -6,11 +6,17 @@
 #include "ui_qtdownload.h"
 #include "updaterun.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 void QtDownload::StartDownloadConfig()
 {
-    switch (run->run()) {
+    outcome = run->run();
+    // Queued: it runs once the end state and any box below are shown.
+    if (closeWhenDone)
+        QTimer::singleShot(0, qApp, &QApplication::closeAllWindows);
+    switch (*outcome) {
     case UpdateRun::Outcome::Installed:
         ui->labelStateTitle->hide();
         ui->pushButtonStart->show();

@@ -36,36 +36,44 @@ echo "Application folder before the update ($demo/app):"
 session_runtime_dir "$build/xdg-runtime"
 log=$artifacts/demo-update.log
 
+# The updater's exit code says how its run ended (README): 0 when it installed the update.
+code=0
 if [ -n "${DISPLAY:-}" ]; then
   echo "The updater window opens on $DISPLAY; close it when the update is done."
-  (cd "$demo/app" && QT_LOGGING_RULES=default.debug=true ./download.exe "$base") 2>"$log"
+  (cd "$demo/app" && QT_LOGGING_RULES=default.debug=true ./download.exe "$base") 2>"$log" || code=$?
 else
   session_display 1024x768x24
   (cd "$demo/app" && QT_QPA_PLATFORM=xcb QT_LOGGING_RULES=default.debug=true \
     exec ./download.exe "$base") 2>"$log" &
   updater=$!
   session_adopt "$updater"
-  # The removal of the old main program copy is the last step of the update.
+  # The start button (green, centred near the bottom of the 650 x 380 window)
+  # shows once the update is installed; the run may also end on its own.
+  start_x=325 start_y=347
+  window=
   for _ in $(seq 1 300); do
-    grep -q '删除旧程序' "$log" && break
     kill -0 "$updater" 2>/dev/null || break
+    window=${window:-$(xdotool search --onlyvisible --name 'Tavro' 2>/dev/null | head -n 1 || true)}
+    if [ -n "$window" ] && /usr/bin/import -window "$window" -crop "1x1+$start_x+$start_y" \
+        -depth 8 txt:- 2>/dev/null | grep -q '(67,152,84'; then
+      break
+    fi
     sleep 0.1
   done
-  sleep 1 # let the window repaint its final state
-  window=$(xdotool search --onlyvisible --name 'Tavro' | head -n 1)
+  sleep 0.5 # let the window finish painting its final state
   /usr/bin/import -window "${window:-root}" "$artifacts/demo-update.png"
   echo "Screenshot of the finished update: $artifacts/demo-update.png"
-  # Press the start button (centred near the bottom of the 650 x 380 window):
-  # the updated main program starts and the updater ends.
-  xdotool mousemove --window "${window:-0}" 325 347 click 1 2>/dev/null || true
+  # Press the start button: the updated main program starts and the updater ends.
+  xdotool mousemove --window "${window:-0}" $start_x $start_y click 1 2>/dev/null || true
   for _ in $(seq 1 50); do
     kill -0 "$updater" 2>/dev/null || break
     sleep 0.1
   done
   kill "$updater" 2>/dev/null || true
+  wait "$updater" || code=$?
 fi
 
 echo "Application folder after the update:"
 (cd "$demo/app" && find . -type f ! -name download.exe ! -name 'QN.*' | sort | sed 's/^/  /')
 echo "Updater log: $log"
-grep -q '删除旧程序' "$log" || { echo "The update did not complete." >&2; exit 1; }
+[ "$code" -eq 0 ] || { echo "The update did not complete (exit code $code)." >&2; exit 1; }

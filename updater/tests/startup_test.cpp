@@ -2,6 +2,7 @@
 // display: the single-instance guard, the choice of the update server, the
 // style sheet, and screenshots of the window.
 
+#include "exitcode.h"
 #include "ftpserverfixture.h"
 #include "xdisplay.h"
 
@@ -82,6 +83,8 @@ private slots:
     void serverChoice_data();
     void serverChoice();
     void secondStartExitsAtOnce();
+    void closeWhenDoneEndsWithTheRunsExitCode_data();
+    void closeWhenDoneEndsWithTheRunsExitCode();
     void startAfterKilledUpdater();
     void tenSimultaneousStartsLeaveOne();
     void withoutStyleSheetWindowStillShows();
@@ -90,7 +93,8 @@ private:
     // The window of run once it is shown, with the update location fetched;
     // 0 (and a failure) when it never showed.
     void waitForWindow(UpdaterRun &run, unsigned long &window);
-    // Closes the window as a user would and expects a normal exit.
+    // Closes the window as a user would and expects a normal exit with the
+    // code of a run that found nothing to update.
     void closeAndExpectExit(UpdaterRun &run, unsigned long window);
     QString prepareFolder();
 
@@ -149,7 +153,7 @@ void StartupTest::closeAndExpectExit(UpdaterRun &run, unsigned long window)
     connection->requestClose(window);
     QVERIFY2(run.process.waitForFinished(StartLimitMs), qPrintable(run.log()));
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.process.exitCode(), 0);
+    QCOMPARE(run.process.exitCode(), int(AlreadyUpToDate));
     QVERIFY(run.log().contains(QStringLiteral("close QtDownload")));
     QVERIFY(run.log().contains(QStringLiteral("quit QtDownload")));
 }
@@ -199,6 +203,28 @@ void StartupTest::serverChoice()
         QVERIFY(shot.save(QStringLiteral(UPDATER_ARTIFACTS "/window-xvfb.png")));
     }
     closeAndExpectExit(run, window);
+}
+
+// Started by a script, the updater ends by itself once the run has ended,
+// a box shown with its end included, and says how in its exit code.
+void StartupTest::closeWhenDoneEndsWithTheRunsExitCode_data()
+{
+    QTest::addColumn<QString>("argument"); // "%1" stands for the server's base address
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("nothing to update") << "%1zero/" << int(AlreadyUpToDate);
+    QTest::newRow("server unreachable, with its box") << "ftp://user:secret@127.0.0.1:1/" << int(UpdateFailed);
+}
+
+void StartupTest::closeWhenDoneEndsWithTheRunsExitCode()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, exitCode);
+    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), prepareFolder(), display,
+                   {QStringLiteral("--close-when-done"), argument.arg(base)});
+    QVERIFY2(run.process.waitForFinished(StartLimitMs), qPrintable(run.log()));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), exitCode);
+    QVERIFY(run.log().contains(QStringLiteral("close QtDownload")));
 }
 
 void StartupTest::secondStartExitsAtOnce()

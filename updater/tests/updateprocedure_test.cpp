@@ -2,6 +2,7 @@
 // folder against a real FTP server on 127.0.0.1, and the files on disk and the
 // window's texts are checked afterwards.
 
+#include "exitcode.h"
 #include "ftpserverfixture.h"
 #include "webserverfixture.h"
 #include "selfreplacescript.h"
@@ -42,8 +43,9 @@ void addSchemes()
 }
 
 // Nothing to update: said in the status line, and no success text.
-void checkUpToDate(const UpdateRun &run)
+void checkUpToDate(const WindowRun &run)
 {
+    QCOMPARE(run.exitCode, int(AlreadyUpToDate));
     QVERIFY(run.openAtCompletion);
     QCOMPARE(run.widgets.value("labelStateTitle"), qMakePair(true, UpToDateStatus));
     QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
@@ -51,8 +53,9 @@ void checkUpToDate(const UpdateRun &run)
     QCOMPARE(run.widgets.value("progressBar").first, true);
 }
 
-void checkInstalled(const UpdateRun &run)
+void checkInstalled(const WindowRun &run)
 {
+    QCOMPARE(run.exitCode, int(UpdateCompleted));
     QVERIFY(run.openAtCompletion);
     QCOMPARE(run.widgets.value("labelStateTitle"), qMakePair(false, CompletionStatus));
     QCOMPARE(run.widgets.value("toolButtonPic").second, CompletionBanner);
@@ -122,7 +125,7 @@ private slots:
         sandbox.writeAppFile("repair.old.exe", "old");
         const QStringList before = sandbox.appFiles();
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(baseUrl(sandbox));
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, UpToDateStatus}));
         QVERIFY(run.boxes.isEmpty());
@@ -150,7 +153,7 @@ private slots:
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"same.txt", "5"}, {"missing.txt", "11"}, {"changed.txt", "15"}}));
 
         const QString base = serve(scheme, sandbox);
-        const UpdateRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(base, "update-installed")
+        const WindowRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(base, "update-installed")
                                                              : sandbox.run(base);
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 2, "changed.txt"),
@@ -193,7 +196,7 @@ private slots:
         sandbox.writeReleaseFile("repair.exe", releasedProgram);
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml(releaseLabel, {{"repair.exe", QString::number(localProgram.size())}}));
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(baseUrl(sandbox));
 
         QVERIFY(run.log.contains(QString("\"%1\" \"%2\"").arg(releaseLabel.mid(1, releaseLabel.size() - 2), localVersion)));
         if (fetched) {
@@ -214,7 +217,7 @@ private slots:
         sandbox.writeReleaseFile("twice.txt", "0123456789");
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"twice.txt", "4"}, {"twice.txt", "10"}}));
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(baseUrl(sandbox));
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "twice.txt"), CompletionStatus}));
         checkInstalled(run);
@@ -227,7 +230,7 @@ private slots:
         sandbox.writeReleaseFile("a/b.dll", "library");
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a/b.dll", "7"}}));
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(baseUrl(sandbox));
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "b.dll"), CompletionStatus}));
         checkInstalled(run);
@@ -249,7 +252,7 @@ private slots:
         sandbox.writeReleaseFile("download.exe", newUpdater);
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"download.exe", "3000"}}));
 
-        const UpdateRun run = sandbox.run(serve(scheme, sandbox));
+        const WindowRun run = sandbox.run(serve(scheme, sandbox));
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "download.exe"), CompletionStatus}));
         checkInstalled(run);
@@ -272,7 +275,7 @@ private slots:
         sandbox.writeReleaseFile("x/download.exe", "not the updater");
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"x/download.exe", "15"}}));
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(baseUrl(sandbox));
 
         checkInstalled(run);
         QCOMPARE(sandbox.readAppFile("x/download.exe"), QByteArray("not the updater"));
@@ -287,7 +290,7 @@ private slots:
         sandbox.writeReleaseFile("empty.dat", QByteArray());
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"empty.dat", "0"}}));
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(baseUrl(sandbox));
 
         checkInstalled(run);
         QVERIFY(QFileInfo(sandbox.appPath("empty.dat")).isFile());
@@ -301,7 +304,7 @@ private slots:
             sandbox.writeReleaseFile(name, name.toUtf8());
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "5"}, {"a.txt", "5"}, {"b.txt", "5"}}));
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(baseUrl(sandbox));
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"),
                                             downloadStatus(3, 3, "c.txt"), CompletionStatus}));
@@ -320,13 +323,14 @@ private slots:
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "5"}, {"a.txt", "5"}, {"b.txt", "5"}}));
         QDir().mkpath(sandbox.appPath("cache/update_temp/b.txt/x")); // a folder where the staged file would go
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(baseUrl(sandbox));
 
         const QString text = QStringLiteral("无法保存下载的文件 b.txt，更新未完成！");
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, text, "1", "1", CriticalIcon}}));
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"),
                                             "状态：" + text}));
         QVERIFY(run.openAtCompletion); // left open on its status
+        QCOMPARE(run.exitCode, int(UpdateFailed));
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
         QVERIFY(QFileInfo::exists(sandbox.appPath("cache/update_temp/a.txt")));
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"cache/update_temp/a.txt"}));
@@ -346,11 +350,12 @@ private slots:
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}, {"download.exe", "3000"}, {"stalls.bin", "200000"}}));
         const QString url = serve(scheme, sandbox, {"stalls.bin"});
 
-        const UpdateRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(url, "update-timed-out")
+        const WindowRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(url, "update-timed-out")
                                                              : sandbox.run(url);
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(!run.openAtCompletion);
+        QCOMPARE(run.exitCode, int(UpdateTimedOut));
         QCOMPARE(run.statuses.last(), downloadStatus(3, 3, "stalls.bin"));
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
         QCOMPARE(run.widgets.value("pushButtonStart").first, false);
@@ -379,10 +384,11 @@ private slots:
             sandbox.writeReleaseFile("wrong.txt", "ten bytes!");
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"wrong.txt", "20"}}));
 
-        const UpdateRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(baseUrl(sandbox));
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(!run.openAtCompletion);
+        QCOMPARE(run.exitCode, int(UpdateTimedOut));
         QCOMPARE(run.log.count("wrong.txt"), 10); // one log line per attempt
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
     }
@@ -394,12 +400,13 @@ private slots:
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"slow.bin", "4000000"}}));
         const QString url = server.start(sandbox.serverRoot(), {{"slow.bin", FtpServerFixture::Slow}});
 
-        const UpdateRun run = sandbox.run(url, "slow.bin");
+        const WindowRun run = sandbox.run(url, "slow.bin");
 
         QCOMPARE(run.statuses.last(), downloadStatus(1, 1, "slow.bin"));
         QVERIFY(!run.openAtCompletion);
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(run.log.contains("close QtDownload"));
+        QCOMPARE(run.exitCode, int(UpdateTimedOut));
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
     }
 
@@ -410,15 +417,17 @@ private slots:
         QTest::addColumn<QString>("server"); // "" a working one, "down", "wrong password"
         QTest::addColumn<QByteArray>("manifest");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("exitCode");
         const QByteArray good = manifestXml("[2.2.9]", {{"a.txt", "1"}});
-        QTest::newRow("server unreachable") << "down" << good << "无法连接更新服务器！";
-        QTest::newRow("login refused") << "wrong password" << good << "更新服务器拒绝登录！";
-        QTest::newRow("manifest missing") << "" << QByteArray() << "更新服务器上没有更新配置！";
-        QTest::newRow("manifest empty") << "" << QByteArray("") << "未能解析更新配置";
-        QTest::newRow("manifest not XML") << "" << QByteArray("this is not a manifest") << "未能解析更新配置";
+        const QString unreadable = QStringLiteral("未能解析更新配置");
+        QTest::newRow("server unreachable") << "down" << good << "无法连接更新服务器！" << int(UpdateFailed);
+        QTest::newRow("login refused") << "wrong password" << good << "更新服务器拒绝登录！" << int(UpdateRefused);
+        QTest::newRow("manifest missing") << "" << QByteArray() << "更新服务器上没有更新配置！" << int(UpdateFailed);
+        QTest::newRow("manifest empty") << "" << QByteArray("") << unreadable << int(UpdateFailed);
+        QTest::newRow("manifest not XML") << "" << QByteArray("this is not a manifest") << unreadable << int(UpdateFailed);
         QTest::newRow("other document element") << "" << QByteArray("<files><entry dir=\"[2.2.9]\"/></files>")
-                                                << "未能解析更新配置";
-        QTest::newRow("manifest truncated") << "" << good.left(good.size() - 20) << "未能解析更新配置";
+                                                << unreadable << int(UpdateFailed);
+        QTest::newRow("manifest truncated") << "" << good.left(good.size() - 20) << unreadable << int(UpdateFailed);
     }
 
     void manifestFailuresShowTheirBox()
@@ -426,6 +435,7 @@ private slots:
         QFETCH(QString, server);
         QFETCH(QByteArray, manifest);
         QFETCH(QString, text);
+        QFETCH(int, exitCode);
         UpdateSandbox sandbox;
         sandbox.writeReleaseFile("a.txt", "a");
         if (!manifest.isNull())
@@ -436,11 +446,12 @@ private slots:
         else if (server == "wrong password")
             url.replace(FtpServerFixture::Password, "not-the-password");
 
-        const UpdateRun run = sandbox.run(url);
+        const WindowRun run = sandbox.run(url);
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, text, "1", "1", CriticalIcon}}));
         QCOMPARE(run.statuses, QStringList({InitialStatus, "状态：" + text}));
         QVERIFY(run.openAtCompletion); // left open on its status
+        QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
         QVERIFY(!run.log.contains(FtpServerFixture::Password));
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
@@ -466,7 +477,7 @@ private slots:
         const QString base = serve(scheme, sandbox);
         const QStringList before = sandbox.allFiles();
 
-        const UpdateRun run = sandbox.run(base);
+        const WindowRun run = sandbox.run(base);
 
         QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 1, "good.txt"), CompletionStatus}));
         checkInstalled(run);
@@ -500,10 +511,11 @@ private slots:
             QVERIFY(QFile::remove(sandbox.appPath(TrustedCaFile)));
         const QStringList before = sandbox.allFiles();
 
-        const UpdateRun run = sandbox.run(base);
+        const WindowRun run = sandbox.run(base);
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, CertificateText, "1", "1", CriticalIcon}}));
         QVERIFY(!run.openAtCompletion);
+        QCOMPARE(run.exitCode, int(UpdateRefused));
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
         QCOMPARE(sandbox.allFiles(), before);
         QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("old text"));

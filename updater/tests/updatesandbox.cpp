@@ -115,24 +115,24 @@ QStringList UpdateSandbox::appFiles() const
     return filesBelow(appPath());
 }
 
-UpdateRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains) const
+WindowRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains) const
 {
     return run(serverBase, closeWhenStatusContains, QString(), appPath());
 }
 
-UpdateRun UpdateSandbox::runFrom(const QString &serverBase, const QString &workingFolder) const
+WindowRun UpdateSandbox::runFrom(const QString &serverBase, const QString &workingFolder) const
 {
     return run(serverBase, QString(), QString(), workingFolder);
 }
 
-UpdateRun UpdateSandbox::runWithScreenshots(const QString &serverBase, const QString &screenshotName) const
+WindowRun UpdateSandbox::runWithScreenshots(const QString &serverBase, const QString &screenshotName) const
 {
     QDir().mkpath(QStringLiteral(UPDATER_ARTIFACTS));
     return run(serverBase, QString(), QDir(QStringLiteral(UPDATER_ARTIFACTS)).filePath(screenshotName + ".png"),
                appPath());
 }
 
-UpdateRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains,
+WindowRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains,
                              const QString &screenshotPath, const QString &workingFolder) const
 {
     QProcess updater;
@@ -147,7 +147,7 @@ UpdateRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhen
     if (!closeWhenStatusContains.isEmpty())
         arguments << closeWhenStatusContains;
     updater.start(appPath(QStringLiteral("download.exe")), arguments);
-    UpdateRun run;
+    WindowRun run;
     if (!updater.waitForFinished(120000)) {
         updater.kill();
         updater.waitForFinished();

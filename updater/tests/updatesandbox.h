@@ -24,7 +24,7 @@ QString sha256Of(const QByteArray &bytes);
 QByteArray manifestXml(const QString &releaseLabel, const QList<ManifestRow> &rows);
 
 // What the updater window showed during one run (see updatewindowrunner.h).
-struct UpdateRun
+struct WindowRun
 {
     int exitCode = -1;
     QStringList statuses;          // every status text, in order
@@ -56,16 +56,16 @@ public:
     QStringList appFiles() const;
 
     // Runs the updater window in the application folder against serverBase.
-    UpdateRun run(const QString &serverBase, const QString &closeWhenStatusContains = QString()) const;
+    WindowRun run(const QString &serverBase, const QString &closeWhenStatusContains = QString()) const;
     // The same, saving the window at completion and its message boxes as
     // <screenshotName>.png and <screenshotName>-box.png in the test artefacts.
-    UpdateRun runWithScreenshots(const QString &serverBase, const QString &screenshotName) const;
+    WindowRun runWithScreenshots(const QString &serverBase, const QString &screenshotName) const;
 
     // The same, started from another working folder.
-    UpdateRun runFrom(const QString &serverBase, const QString &workingFolder) const;
+    WindowRun runFrom(const QString &serverBase, const QString &workingFolder) const;
 
 private:
-    UpdateRun run(const QString &serverBase, const QString &closeWhenStatusContains,
+    WindowRun run(const QString &serverBase, const QString &closeWhenStatusContains,
                   const QString &screenshotPath, const QString &workingFolder) const;
 
     QTemporaryDir root;

@@ -2,6 +2,7 @@
 // updater window runs in a real application folder against the test FTP
 // server; signatures are made at test time by the real minisign tool.
 
+#include "exitcode.h"
 #include "ftpserverfixture.h"
 #include "webserverfixture.h"
 #include "selfreplacescript.h"
@@ -34,8 +35,9 @@ QMap<QString, QByteArray> installedFiles(const UpdateSandbox &sandbox)
     return files;
 }
 
-void checkNothingInstalled(const UpdateRun &run, const QString &boxText)
+void checkNothingInstalled(const WindowRun &run, const QString &boxText, int exitCode)
 {
+    QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, boxText, "1", "1", CriticalIcon}}));
     // A time-out closes the window; any other failure leaves it open on its status.
     QCOMPARE(run.openAtCompletion, boxText != TimeOutText);
@@ -150,14 +152,15 @@ private slots:
 
         const QString base = serve(scheme, sandbox);
         QVERIFY(!base.isEmpty());
-        const UpdateRun run = sandbox.run(base);
+        const WindowRun run = sandbox.run(base);
 
         if (installs) {
             QVERIFY(run.boxes.isEmpty());
             QCOMPARE(run.statuses.last(), CompletionStatus);
+            QCOMPARE(run.exitCode, int(UpdateCompleted));
             QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("new a"));
         } else {
-            checkNothingInstalled(run, SignatureText);
+            checkNothingInstalled(run, SignatureText, UpdateRefused);
             QCOMPARE(run.statuses.last(), "状态：" + SignatureText);
             QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("old"));
             QVERIFY(!QFileInfo::exists(sandbox.appPath("evil.txt")));
@@ -183,9 +186,9 @@ private slots:
         sandbox.writeReleaseFile("a.txt", served);
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5", sha256Of("new a")}}));
 
-        const UpdateRun run = sandbox.run(server.start(sandbox.serverRoot()));
+        const WindowRun run = sandbox.run(server.start(sandbox.serverRoot()));
 
-        checkNothingInstalled(run, TimeOutText);
+        checkNothingInstalled(run, TimeOutText, UpdateTimedOut);
         QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("old"));
         QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/update_temp/a.txt")));
         if (served.size() == 5)
@@ -201,7 +204,7 @@ private slots:
         sandbox.writeReleaseFile("b.txt", "b");
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5", sha256Of("new a")}, {"b.txt", "1", sha256Of("b")}}));
 
-        const UpdateRun run = sandbox.run(server.start(sandbox.serverRoot()));
+        const WindowRun run = sandbox.run(server.start(sandbox.serverRoot()));
 
         QCOMPARE(run.statuses, QStringList({"状态：正在解析配置文件...", downloadStatus(1, 1, "a.txt"), CompletionStatus}));
         QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("new a"));
@@ -226,10 +229,10 @@ private slots:
         const QMap<QString, QByteArray> before = installedFiles(sandbox);
         const QString url = server.start(sandbox.serverRoot());
 
-        const UpdateRun failed = sandbox.runWithScreenshots(url, "install-failed");
+        const WindowRun failed = sandbox.runWithScreenshots(url, "install-failed");
 
         const QString text = QStringLiteral("无法安装文件 b.txt，已恢复原来的文件，更新未完成！");
-        checkNothingInstalled(failed, text);
+        checkNothingInstalled(failed, text, UpdateFailed);
         QCOMPARE(failed.statuses.last(), "状态：" + text);
         QCOMPARE(installedFiles(sandbox), before);
         QVERIFY(!QFileInfo::exists(sandbox.appPath("c")));
@@ -237,7 +240,7 @@ private slots:
             QCOMPARE(sandbox.readAppFile("cache/update_temp/" + it.key()), it.value().toUtf8());
 
         QVERIFY(readOnly.setPermissions(readOnly.permissions() | QFileDevice::WriteOwner));
-        const UpdateRun resumed = sandbox.run(url);
+        const WindowRun resumed = sandbox.run(url);
 
         QVERIFY(resumed.boxes.isEmpty());
         QCOMPARE(resumed.statuses.last(), CompletionStatus);
@@ -258,8 +261,8 @@ private slots:
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{".settings", "6", sha256Of("hidden")}}));
         const QString url = server.start(sandbox.serverRoot());
 
-        const UpdateRun first = sandbox.run(url);
-        const UpdateRun second = sandbox.run(url);
+        const WindowRun first = sandbox.run(url);
+        const WindowRun second = sandbox.run(url);
 
         QCOMPARE(first.statuses.last(), CompletionStatus);
         QCOMPARE(sandbox.readAppFile(".settings"), QByteArray("hidden"));
@@ -280,7 +283,7 @@ void UpdateTrustTest::applicationFolderWhateverTheWorkingFolder()
     sandbox.writeReleaseFile("b.txt", "new b");
     sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}, {"b.txt", "5"}}));
 
-    const UpdateRun run = sandbox.runFrom(server.start(sandbox.serverRoot()), sandbox.serverRoot());
+    const WindowRun run = sandbox.runFrom(server.start(sandbox.serverRoot()), sandbox.serverRoot());
 
     QCOMPARE(run.statuses.last(), CompletionStatus);
     QCOMPARE(sandbox.readAppFile("b.txt"), QByteArray("new b"));

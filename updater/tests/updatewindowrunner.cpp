@@ -136,8 +136,9 @@ int runUpdateWindow(int &argc, char **argv, const QString &serverBase, const QSt
         window.SetServerUrl(serverBase);
         window.show();
         WindowObserver observer(window, closeWhenStatusContains);
-        result = app.exec();
+        app.exec();
         observer.reportFinalState();
+        result = window.exitCode();
     } // the window's destructor starts the self-replacement script, if written
     return result;
 }

@@ -16,4 +16,5 @@
 // and each message box (suffix "-box") are saved as pictures.
 // With closeWhenStatusContains set, the window is also closed the first time
 // the status line contains that text (a user closing it during a download).
+// Returns the exit code the updater program gives for how the run ended.
 int runUpdateWindow(int &argc, char **argv, const QString &serverBase, const QString &closeWhenStatusContains);
