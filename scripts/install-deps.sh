@@ -18,7 +18,7 @@ packages=(
   # updater: fuzzing the manifest reader (clang's libFuzzer and sanitizers)
   clang libclang-rt-14-dev
   # both
-  cmake g++ make googletest curl
+  cmake g++ make googletest curl procps
 )
 
 missing=()

@@ -5,20 +5,18 @@
 # a screenshot to artifacts/marker/demo.png, then ends.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$PWD
 bash marker/scripts/build.sh >/dev/null
-source marker/scripts/wine-session.sh
+source scripts/lib/session.sh
+session_begin
 
 if [ -n "${DISPLAY:-}" ] && [ "${LUMBRA_OWN_DISPLAY:-0}" != 1 ]; then
-    wine_session_start "$root"
-    trap wine_session_stop EXIT
+    session_marker given
     echo "lumbra is running: pick a tool on its toolbar and draw; right click to stop drawing."
     wine build/marker/bin/lumbra.exe </dev/null
     exit 0
 fi
 
-LUMBRA_OWN_DISPLAY=1 wine_session_start "$root"
-trap wine_session_stop EXIT
+session_marker own
 mkdir -p artifacts/marker
 wine build/marker/bin/lumbra.exe >/dev/null 2>&1 </dev/null &
 lumbra=$!

@@ -5,8 +5,10 @@
 # Needs about 1 GiB of free disk space below build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${UPDATER_BUILD_DIR:-$PWD/build/updater}
-cmake -S updater -B "$build" >/dev/null
-cmake --build "$build" -j2 --target download manifest-tool >/dev/null
+build=$PWD/build/updater
+(cd updater && cmake --preset updater >/dev/null && cmake --build --preset updater --target download manifest-tool >/dev/null)
 mkdir -p "$build/bench-tmp"
-BENCH_TMP=$build/bench-tmp /usr/bin/python3 updater/bench/bench.py "$build/download" "$build/manifest-tool" "$@"
+# In a session: an interrupt stops the servers and updaters it started.
+source scripts/lib/session.sh
+session_begin
+BENCH_TMP=$build/bench-tmp session_run /usr/bin/python3 updater/bench/bench.py "$build/download" "$build/manifest-tool" "$@"

@@ -64,10 +64,14 @@ QByteArray blake2b512(const QByteArray &message)
 
 QString keyIdText(const QByteArray &keyId)
 {
-    // minisign reads the id as a little-endian number and prints that.
+    // minisign reads the id as a little-endian number and prints that in
+    // hexadecimal without leading zeros (as in its key files' comments).
     QByteArray reversed(keyId.size(), '\0');
     std::copy(keyId.crbegin(), keyId.crend(), reversed.begin());
-    return QString::fromLatin1(reversed.toHex().toUpper());
+    QByteArray digits = reversed.toHex().toUpper();
+    while (digits.size() > 1 && digits.startsWith('0'))
+        digits.remove(0, 1);
+    return QString::fromLatin1(digits);
 }
 
 MinisignVerdict verdict(MinisignVerdict::Outcome outcome, const QString &reason)

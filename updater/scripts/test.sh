@@ -1,26 +1,21 @@
 #!/usr/bin/env bash
-# Builds the updater into build/updater and runs its tests. GUI tests run on
-# the offscreen platform; the start-up test starts its own Xvfb display for
-# real updater processes. Screenshots and logs land in artifacts/updater/.
+# Builds the updater and runs its tests (CTest) through the presets in
+# updater/CMakePresets.json: "updater" (build/updater) by default, or the one
+# named first, e.g. "updater-sanitize" (address and undefined-behaviour
+# sanitizers, build/updater-sanitize). Further arguments go to ctest
+# (e.g. -R fetcher). GUI tests run on the offscreen platform; the start-up
+# test and the tests under Wine start their own sessions
+# (scripts/lib/session.sh). Screenshots and logs land in artifacts/updater/
+# (artifacts/updater-sanitize/).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-repo=$PWD
-build=$repo/build/updater
-artifacts=$repo/artifacts/updater
-mkdir -p "$artifacts"
+cd "$(dirname "$0")/.."
+preset=updater
+case ${1:-} in updater*) preset=$1; shift ;; esac
+mkdir -p "../artifacts/$preset"
 
-cmake -S updater -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUPDATER_TEST_ARTIFACTS="$artifacts" >/dev/null
-cmake --build "$build" -j2
-
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=$build/xdg-runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-# Temporary files of the tests stay inside the build folder.
-export TMPDIR=$build/tmp
-mkdir -p "$TMPDIR"
-
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
 status=0
-(cd "$build" && ctest --output-on-failure --output-junit "$artifacts/ctest.xml") 2>&1 | tee "$artifacts/ctest.log" \
-  || status=1
-echo "Updater test artefacts: $artifacts"
+ctest --preset "$preset" "$@" || status=1
+echo "Updater test artefacts: $(cd "../artifacts/$preset" && pwd)"
 exit $status

@@ -73,7 +73,7 @@ set_tests_properties(programversion PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_
 # The same files through the Windows functions under Wine.
 # Tests run through Wine share one prefix, one test at a time.
 set(UPDATER_WINE_FOLDER ${CMAKE_BINARY_DIR}/wine)
-set(UPDATER_WINE_SESSION bash ${ENGINE_TESTS_DIR}/winesession.sh ${UPDATER_WINE_FOLDER})
+set(UPDATER_WINE_SESSION ${UPDATER_SESSION} wine ${UPDATER_WINE_FOLDER})
 add_test(NAME programversion_windows
          COMMAND ${UPDATER_WINE_SESSION} bash ${ENGINE_TESTS_DIR}/windowsversions.sh ${UPDATER_WINE_FOLDER}
                  ${windows_query} ${VERSION_FIXTURES_DIR} $<TARGET_FILE:programversion_test>)
@@ -91,10 +91,6 @@ target_link_libraries(networkdownload_test PRIVATE ${UPDATER_CORE_TARGET} releas
 add_test(NAME networkdownload COMMAND networkdownload_test)
 set_tests_properties(networkdownload PROPERTIES TIMEOUT 300)
 
-set_tests_properties(filehelpers networkdownload PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime")
-file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime)
-file(CHMOD ${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # The engine's transfers in-process, without widgets.
 add_executable(fetcher_test ${ENGINE_TESTS_DIR}/fetcher_test.cpp)
@@ -107,4 +103,6 @@ set_tests_properties(fetcher PROPERTIES TIMEOUT 300)
 add_executable(largefile_test ${ENGINE_TESTS_DIR}/largefile_test.cpp)
 target_link_libraries(largefile_test PRIVATE updater_engine releaseservers Qt5::Test)
 add_test(NAME largefile COMMAND largefile_test)
-set_tests_properties(largefile PROPERTIES TIMEOUT 900)
+# Qt Test's own limit per test function (300 s) would end a slow machine's
+# transfer before CTest's does.
+set_tests_properties(largefile PROPERTIES TIMEOUT 900 ENVIRONMENT QTEST_FUNCTION_TIMEOUT=900000)

@@ -11,7 +11,8 @@ listens. Single files can be sent with a pace instead of at full speed:
 
 With --silent the server accepts connections and never answers at all.
 With --login-log FILE every successful login appends a line to FILE.
-It runs until it is terminated (SIGTERM or SIGINT).
+It runs until it is terminated (SIGTERM or SIGINT) or the process that
+started it ends.
 
 Usage: ftpserver.py --root DIR --user NAME --password SECRET
                     [--pace FILENAME=slow|stall|delay ...] [--silent] [--login-log FILE]
@@ -21,6 +22,8 @@ import os
 import signal
 import socket
 import sys
+
+from parentdeath import end_with_parent
 
 CHUNK = 16 * 1024
 SLOW_PAUSE = 2.0
@@ -145,6 +148,7 @@ def serve(arguments):
 
 
 def main():
+    end_with_parent()
     arguments = parse_arguments()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     if arguments.silent:

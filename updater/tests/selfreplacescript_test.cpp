@@ -2,7 +2,8 @@
 // stand-in program file in a folder whose name has spaces, started from
 // another folder, ending only the updater whose process id they carry. The
 // Windows script runs in Wine's cmd when UPDATER_WINE_STANDIN names the
-// stand-in program (see winesession.sh); otherwise that case is skipped.
+// stand-in program (the wine session of scripts/lib/session.sh, see
+// tests/CMakeLists.txt); otherwise that case is skipped.
 
 #include "selfreplacescript.h"
 
@@ -114,7 +115,7 @@ void SelfReplaceScriptTest::windowsScriptReplacesProgram()
 {
     const QString standIn = qEnvironmentVariable("UPDATER_WINE_STANDIN");
     if (standIn.isEmpty())
-        QSKIP("runs through winesession.sh with UPDATER_WINE_STANDIN set");
+        QSKIP("runs in the wine session of scripts/lib/session.sh with UPDATER_WINE_STANDIN set");
 
     QTemporaryDir root;
     const QString app = makeApplicationFolder(root, readFile(standIn));

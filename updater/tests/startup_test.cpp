@@ -98,7 +98,7 @@ private:
     void closeAndExpectExit(UpdaterRun &run, unsigned long window);
     QString prepareFolder();
 
-    std::unique_ptr<VirtualDisplay> display;
+    QString display; // the session's virtual display (scripts/lib/session.sh display)
     std::unique_ptr<DisplayConnection> connection;
     FtpServerFixture server;
     QTemporaryDir scratch;
@@ -108,9 +108,9 @@ private:
 
 void StartupTest::initTestCase()
 {
-    display.reset(new VirtualDisplay);
-    QVERIFY2(!display->name().isEmpty(), "Xvfb did not start");
-    connection.reset(new DisplayConnection(display->name()));
+    display = qEnvironmentVariable("DISPLAY");
+    QVERIFY2(!display.isEmpty(), "no display: run this test through scripts/lib/session.sh display");
+    connection.reset(new DisplayConnection(display));
     QVERIFY(connection->isOpen());
 
     // Every location serves a release with nothing in it: the update finishes
@@ -184,7 +184,7 @@ void StartupTest::serverChoice()
         settings.setValue(QStringLiteral("/login/服务器"), settingsValue);
     }
     const QStringList arguments = argument.isEmpty() ? QStringList() : QStringList{argument.arg(base)};
-    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), folder, display->name(), arguments);
+    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), folder, display, arguments);
     unsigned long window = 0;
     waitForWindow(run, window);
     QVERIFY(window);
@@ -219,7 +219,7 @@ void StartupTest::closeWhenDoneEndsWithTheRunsExitCode()
 {
     QFETCH(QString, argument);
     QFETCH(int, exitCode);
-    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), prepareFolder(), display->name(),
+    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), prepareFolder(), display,
                    {QStringLiteral("--close-when-done"), argument.arg(base)});
     QVERIFY2(run.process.waitForFinished(StartLimitMs), qPrintable(run.log()));
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
@@ -230,12 +230,12 @@ void StartupTest::closeWhenDoneEndsWithTheRunsExitCode()
 void StartupTest::secondStartExitsAtOnce()
 {
     const QString folder = prepareFolder();
-    UpdaterRun first(QStringLiteral(DOWNLOAD_PROGRAM), folder, display->name());
+    UpdaterRun first(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
     unsigned long window = 0;
     waitForWindow(first, window);
     QVERIFY(window);
 
-    UpdaterRun second(QStringLiteral(DOWNLOAD_PROGRAM), folder, display->name());
+    UpdaterRun second(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
     QVERIFY(second.process.waitForFinished(StartLimitMs));
     QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process.exitCode(), 0);
@@ -248,7 +248,7 @@ void StartupTest::secondStartExitsAtOnce()
     closeAndExpectExit(first, window);
 
     // Once it has ended, the next start works.
-    UpdaterRun third(QStringLiteral(DOWNLOAD_PROGRAM), folder, display->name());
+    UpdaterRun third(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
     unsigned long thirdWindow = 0;
     waitForWindow(third, thirdWindow);
     QVERIFY(thirdWindow);
@@ -259,7 +259,7 @@ void StartupTest::startAfterKilledUpdater()
 {
     const QString folder = prepareFolder();
     {
-        UpdaterRun killed(QStringLiteral(DOWNLOAD_PROGRAM), folder, display->name());
+        UpdaterRun killed(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
         unsigned long window = 0;
         waitForWindow(killed, window);
         QVERIFY(window);
@@ -267,7 +267,7 @@ void StartupTest::startAfterKilledUpdater()
         QVERIFY(killed.process.waitForFinished(StartLimitMs));
         QCOMPARE(killed.process.exitStatus(), QProcess::CrashExit);
     }
-    UpdaterRun next(QStringLiteral(DOWNLOAD_PROGRAM), folder, display->name());
+    UpdaterRun next(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
     unsigned long window = 0;
     waitForWindow(next, window);
     QVERIFY(window);
@@ -279,7 +279,7 @@ void StartupTest::tenSimultaneousStartsLeaveOne()
     const QString folder = prepareFolder();
     std::vector<std::unique_ptr<UpdaterRun>> runs;
     for (int i = 0; i < 10; ++i)
-        runs.emplace_back(new UpdaterRun(QStringLiteral(DOWNLOAD_PROGRAM), folder, display->name()));
+        runs.emplace_back(new UpdaterRun(QStringLiteral(DOWNLOAD_PROGRAM), folder, display));
 
     auto finishedCount = [&] {
         int count = 0;
@@ -308,7 +308,7 @@ void StartupTest::tenSimultaneousStartsLeaveOne()
 
 void StartupTest::withoutStyleSheetWindowStillShows()
 {
-    UpdaterRun run(QStringLiteral(DOWNLOAD_WITHOUT_STYLE), prepareFolder(), display->name());
+    UpdaterRun run(QStringLiteral(DOWNLOAD_WITHOUT_STYLE), prepareFolder(), display);
     unsigned long window = 0;
     waitForWindow(run, window);
     QVERIFY(window);

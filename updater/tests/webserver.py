@@ -8,7 +8,8 @@ certificate signed by it. The CA certificate (the file to trust) is written
 to STATE/ca.pem; STATE/access.log lists each request's connection number
 and path. Once both ports answer, it prints "HTTP_PORT HTTPS_PORT"
 alone on the first line of its output. It runs until it is terminated
-(SIGTERM or SIGINT) and then stops nginx.
+(SIGTERM or SIGINT) or the process that started it ends, and then stops
+nginx (which also ends by itself when this server process dies).
 
 --certificate picks what the HTTPS side presents:
   good        issued by the CA for 127.0.0.1
@@ -35,6 +36,8 @@ import subprocess
 import sys
 import threading
 import time
+
+from parentdeath import end_with_parent
 
 CERTIFICATES = ("good", "expired", "wrong-host", "unknown-ca")
 START_TIMEOUT = 20.0
@@ -200,6 +203,7 @@ def parse_arguments():
 
 
 def main():
+    end_with_parent()
     arguments = parse_arguments()
     state = os.path.abspath(arguments.state)
     os.makedirs(state, exist_ok=True)
@@ -213,7 +217,8 @@ def main():
                                              locations=locations(arguments, http_port, https_port)))
         nginx = subprocess.Popen(["nginx", "-p", state, "-c", os.path.join(state, "nginx.conf"),
                                   "-e", os.path.join(state, "error.log")],
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 preexec_fn=end_with_parent)
         if wait_until_listening((http_port, https_port), nginx):
             break
         nginx.kill()

@@ -4,30 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-VirtualDisplay::VirtualDisplay()
-{
-    // The server writes the display number it took once it is ready.
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!server.waitForStarted(10000))
-        return;
-    while (!server.canReadLine() && server.waitForReadyRead(20000)) {
-    }
-    const QByteArray number = server.readLine().trimmed();
-    if (!number.isEmpty())
-        displayName = QLatin1Char(':') + QString::fromLatin1(number);
-}
-
-VirtualDisplay::~VirtualDisplay()
-{
-    server.terminate();
-    if (!server.waitForFinished(5000)) {
-        server.kill();
-        server.waitForFinished();
-    }
-}
-
 DisplayConnection::DisplayConnection(const QString &displayName)
     : display(XOpenDisplay(displayName.toLocal8Bit().constData()))
 {

@@ -1,27 +1,11 @@
+// Windows of other processes on an X display, found, closed and captured
+// through Xlib (the start-up test).
+
 #pragma once
 
 #include <QImage>
 #include <QList>
-#include <QProcess>
 #include <QString>
-
-// A private X server (Xvfb) for tests that look at real windows of other
-// processes; it ends with this object.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay();
-    ~VirtualDisplay();
-    VirtualDisplay(const VirtualDisplay &) = delete;
-    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
-
-    // ":<number>", or empty when the server did not start.
-    QString name() const { return displayName; }
-
-private:
-    QProcess server;
-    QString displayName;
-};
 
 struct TopLevelWindow
 {
