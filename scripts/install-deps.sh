@@ -19,6 +19,8 @@ packages=(
   clang libclang-rt-14-dev
   # both
   cmake g++ make googletest curl procps
+  # both: the layout check of the C++ sources
+  clang-format
 )
 
 missing=()
