@@ -13,10 +13,8 @@ struct Hotkey {
     const wchar_t* name;
 };
 constexpr Hotkey kHotkeys[] = {
-    {1, 'D', KeyCommand::ToggleDrawing, L"Ctrl+Alt+D"},
-    {2, 'C', KeyCommand::Clear, L"Ctrl+Alt+C"},
-    {3, 'Z', KeyCommand::Undo, L"Ctrl+Alt+Z"},
-    {4, 'Y', KeyCommand::Redo, L"Ctrl+Alt+Y"},
+    {1, 'D', KeyCommand::ToggleDrawing, L"Ctrl+Alt+D"}, {2, 'C', KeyCommand::Clear, L"Ctrl+Alt+C"},
+    {3, 'Z', KeyCommand::Undo, L"Ctrl+Alt+Z"},          {4, 'Y', KeyCommand::Redo, L"Ctrl+Alt+Y"},
     {5, 'S', KeyCommand::Snapshot, L"Ctrl+Alt+S"},
 };
 
@@ -30,10 +28,17 @@ bool IsDown(int virtualKey) { return (::GetAsyncKeyState(virtualKey) & 0x8000) !
 DWORD ModifierOf(DWORD virtualKey)
 {
     switch (virtualKey) {
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-    case VK_MENU: case VK_LMENU: case VK_RMENU: return VK_MENU;
-    case VK_LWIN: case VK_RWIN: return VK_LWIN;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
+    case VK_LWIN:
+    case VK_RWIN: return VK_LWIN;
     default: return 0;
     }
 }
@@ -70,7 +75,8 @@ std::vector<std::wstring> KeyboardCommands::Start()
 
     std::vector<std::wstring> taken;
     for (const Hotkey& hotkey : kHotkeys) {
-        if (::RegisterHotKey(m_window->GetSafeHwnd(), hotkey.id, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, hotkey.key))
+        if (::RegisterHotKey(m_window->GetSafeHwnd(), hotkey.id, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT,
+                             hotkey.key))
             m_registeredIds.push_back(hotkey.id);
         else
             taken.push_back(hotkey.name);
@@ -140,7 +146,8 @@ bool KeyboardCommands::TakeKey(WPARAM message, const KBDLLHOOKSTRUCT& key)
         return std::find(m_heldModifiers.begin(), m_heldModifiers.end(), modifier) != m_heldModifiers.end();
     };
     const HeldModifiers held{isHeld(VK_CONTROL) || IsDown(VK_CONTROL), isHeld(VK_SHIFT) || IsDown(VK_SHIFT),
-                             isHeld(VK_MENU) || IsDown(VK_MENU), isHeld(VK_LWIN) || IsDown(VK_LWIN) || IsDown(VK_RWIN)};
+                             isHeld(VK_MENU) || IsDown(VK_MENU),
+                             isHeld(VK_LWIN) || IsDown(VK_LWIN) || IsDown(VK_RWIN)};
     const std::optional<KeyCommand> command = DrawingModeCommand(key.vkCode, held);
     if (!command)
         return false;

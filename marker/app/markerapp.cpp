@@ -144,8 +144,8 @@ void MarkerApp::ShowCursorWindow(HCURSOR cursor)
 // the canvas's tiles can be hundreds of them.
 void MarkerApp::PlaceCursorWindow(POINT pt, HWND canvas)
 {
-    const bool inPlace = ::GetWindow(canvas, GW_HWNDNEXT) == m_wndCursor.GetSafeHwnd() &&
-                         m_wndCursor.IsWindowVisible();
+    const bool inPlace =
+        ::GetWindow(canvas, GW_HWNDNEXT) == m_wndCursor.GetSafeHwnd() && m_wndCursor.IsWindowVisible();
     m_wndCursor.SetWindowPos(canvas, pt.x - 1, pt.y - 1, 0, 0,
                              SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW | (inPlace ? SWP_NOZORDER : 0));
 }
@@ -200,21 +200,11 @@ void MarkerApp::OnKeyCommand(KeyCommand command)
     case KeyCommand::ToggleDrawing:
         ChooseToolFromKeyboard(m_dlgCanvas.GetTool() == ToolRelease ? m_nDrawingTool : ToolRelease);
         break;
-    case KeyCommand::Release:
-        ChooseToolFromKeyboard(ToolRelease);
-        break;
-    case KeyCommand::Clear:
-        m_dlgCanvas.ClearAll();
-        break;
-    case KeyCommand::Snapshot:
-        m_snapshots.Take(m_dlgToolbar);
-        break;
-    case KeyCommand::Undo:
-        m_dlgCanvas.Undo();
-        break;
-    case KeyCommand::Redo:
-        m_dlgCanvas.Redo();
-        break;
+    case KeyCommand::Release: ChooseToolFromKeyboard(ToolRelease); break;
+    case KeyCommand::Clear: m_dlgCanvas.ClearAll(); break;
+    case KeyCommand::Snapshot: m_snapshots.Take(m_dlgToolbar); break;
+    case KeyCommand::Undo: m_dlgCanvas.Undo(); break;
+    case KeyCommand::Redo: m_dlgCanvas.Redo(); break;
     }
 }
 

@@ -49,7 +49,8 @@ MarkerSettings ValidSettings(const StoredSettings& stored)
     // Stored as the two's complement of a position left of or above the
     // primary monitor.
     if (stored.toolbarX && stored.toolbarY)
-        settings.toolbarPosition = POINT{static_cast<LONG>(*stored.toolbarX), static_cast<LONG>(*stored.toolbarY)};
+        settings.toolbarPosition =
+            POINT{static_cast<LONG>(*stored.toolbarX), static_cast<LONG>(*stored.toolbarY)};
     return settings;
 }
 

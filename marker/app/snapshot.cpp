@@ -22,12 +22,13 @@ constexpr UINT kSnapshotDone = WM_APP + 1;
 std::wstring SystemMessage(DWORD error)
 {
     wchar_t* text = nullptr;
-    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = text ? text : L"";
     ::LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
-                                message.back() == L'.'))
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                                message.back() == L' ' || message.back() == L'.'))
         message.pop_back();
     if (message.empty())
         message = L"error " + std::to_wstring(error);
@@ -227,7 +228,8 @@ bool PutOnClipboard(HWND owner, CBitmap picture)
 {
     if (!::OpenClipboard(owner))
         return false;
-    bool put = ::EmptyClipboard() && ::SetClipboardData(CF_BITMAP, static_cast<HBITMAP>(picture.GetSafeHandle()));
+    bool put =
+        ::EmptyClipboard() && ::SetClipboardData(CF_BITMAP, static_cast<HBITMAP>(picture.GetSafeHandle()));
     if (put)
         picture.Detach();  // the clipboard's now
     ::CloseClipboard();
@@ -269,7 +271,8 @@ void SnapshotSaver::Take(HWND clipboardOwner)
         if (!png) {
             m_result.failure = L"the picture could not be encoded";
         } else if (std::optional<std::wstring> folder = snapshot::SnapshotFolder(m_result.failure)) {
-            if (std::optional<std::wstring> path = snapshot::WriteNewFile(*folder, now, *png, m_result.failure))
+            if (std::optional<std::wstring> path =
+                    snapshot::WriteNewFile(*folder, now, *png, m_result.failure))
                 m_result.savedPath = *path;
             else
                 m_result.failure = *folder + L": " + m_result.failure;

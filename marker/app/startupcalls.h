@@ -10,8 +10,8 @@ struct StartupCalls {
     BOOL(WINAPI* getVersionEx)(LPOSVERSIONINFOA info);
     HHOOK(WINAPI* setWindowsHookEx)(int id, HOOKPROC proc, HINSTANCE instance, DWORD threadId);
     void(WINAPI* exitProcess)(UINT exitCode);
-    BOOL(WINAPI* enumDisplayMonitors)(HDC dc, LPCRECT clip, MONITORENUMPROC proc,
-                                      LPARAM data) = &::EnumDisplayMonitors;
+    BOOL(WINAPI* enumDisplayMonitors)
+    (HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data) = &::EnumDisplayMonitors;
     BOOL(WINAPI* getMonitorInfo)(HMONITOR monitor, LPMONITORINFO info) = &::GetMonitorInfoA;
 };
 

@@ -176,21 +176,23 @@ struct Figures {
 std::vector<double> FreehandStroke(Bench& bench)
 {
     constexpr int kMeasuredMoves = 20;
-    std::printf("One freehand stroke of 10 000 moves (highlighter, width 10) on an empty canvas,\n"
-                "every move painted; medians of the %d moves that end at the count\n",
-                kMeasuredMoves);
+    std::printf(
+        "One freehand stroke of 10 000 moves (highlighter, width 10) on an empty canvas,\n"
+        "every move painted; medians of the %d moves that end at the count\n",
+        kMeasuredMoves);
     std::printf("%8s %12s\n", "move", "move");
     bench.Clear();
     const Bench::StrokeCost cost = bench.Stroke(Scribble(10000));
     std::vector<double> medians;
     for (int at : {100, 1000, 10000}) {
-        medians.push_back(Median(std::vector<double>(cost.moves.begin() + at - kMeasuredMoves,
-                                                     cost.moves.begin() + at)));
+        medians.push_back(
+            Median(std::vector<double>(cost.moves.begin() + at - kMeasuredMoves, cost.moves.begin() + at)));
         std::printf("%8d %12.3f\n", at, medians.back());
     }
-    std::printf("commit of the whole stroke %.3f ms; rectangles in all tiles and in the fullest,\n"
-                "tile windows:                  ",
-                cost.commit);
+    std::printf(
+        "commit of the whole stroke %.3f ms; rectangles in all tiles and in the fullest,\n"
+        "tile windows:                  ",
+        cost.commit);
     bench.PrintRectangles();
     return medians;
 }
@@ -198,10 +200,11 @@ std::vector<double> FreehandStroke(Bench& bench)
 std::vector<Figures> CommittedStrokes(Bench& bench)
 {
     constexpr int kMeasuredStrokes = 20;
-    std::printf("\nShort strokes (20 moves, highlighter, width 10) scattered over the screen,\n"
-                "every move painted; medians over the last %d strokes that reach the count\n"
-                "(for 1: the first stroke on a cleared canvas, %d times)\n",
-                kMeasuredStrokes, kMeasuredStrokes);
+    std::printf(
+        "\nShort strokes (20 moves, highlighter, width 10) scattered over the screen,\n"
+        "every move painted; medians over the last %d strokes that reach the count\n"
+        "(for 1: the first stroke on a cleared canvas, %d times)\n",
+        kMeasuredStrokes, kMeasuredStrokes);
     std::printf("%8s %12s %12s %12s %12s %8s\n", "strokes", "move", "commit", "rectangles", "in one tile",
                 "windows");
     std::vector<Figures> figures;
@@ -254,10 +257,8 @@ int main(int argc, char** argv)
                 committed[2].move / committed[0].move);
     std::printf("  commit at 1 000 strokes / commit at 1 stroke:    %6.2f\n",
                 committed[2].commit / committed[0].commit);
-    std::printf("  move at freehand move 10 000 / at move 100:      %6.2f\n",
-                freehand[2] / freehand[0]);
+    std::printf("  move at freehand move 10 000 / at move 100:      %6.2f\n", freehand[2] / freehand[0]);
     std::printf("Slowest single move (router call to finished paint): %.3f ms\n", bench.SlowestMove());
-    std::printf("Slowest router call (the hook's own work):           %.3f ms\n",
-                bench.SlowestRouterCall());
+    std::printf("Slowest router call (the hook's own work):           %.3f ms\n", bench.SlowestRouterCall());
     return 0;
 }

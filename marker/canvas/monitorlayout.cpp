@@ -5,8 +5,7 @@
 MonitorLayout::MonitorLayout(std::vector<RECT> monitors) : m_monitors(std::move(monitors))
 {
     if (m_monitors.empty())
-        m_monitors.push_back(
-            RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+        m_monitors.push_back(RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
 }
 
 RECT MonitorLayout::VirtualScreen() const

@@ -49,7 +49,6 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
         if (!g_bLeftButtonDown)
             m_host.RequestRelease();
         return false;
-    default:
-        return true;
+    default: return true;
     }
 }

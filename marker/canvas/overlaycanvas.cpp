@@ -30,8 +30,8 @@ CBitmap MoveImage(CDC& source, const RECT& from, const RECT& area, COLORREF key)
     dc.FillSolidRect(area, key);
     RECT both;
     if (::IntersectRect(&both, &from, &area))
-        dc.BitBlt(both.left, both.top, both.right - both.left, both.bottom - both.top,
-                  &source, both.left, both.top, SRCCOPY);
+        dc.BitBlt(both.left, both.top, both.right - both.left, both.bottom - both.top, &source, both.left,
+                  both.top, SRCCOPY);
     return image;
 }
 }  // namespace
@@ -286,18 +286,10 @@ void OverlayCanvas::ProcessInput()
         events.swap(m_input);
         for (const StrokeEvent& event : events) {
             switch (event.kind) {
-            case StrokeEvent::Kind::Begin:
-                BeginStroke(event.pt);
-                break;
-            case StrokeEvent::Kind::Drag:
-                DragStroke(event.pt);
-                break;
-            case StrokeEvent::Kind::Commit:
-                EndStroke(event.pt, true);
-                break;
-            case StrokeEvent::Kind::Discard:
-                EndStroke(event.pt, false);
-                break;
+            case StrokeEvent::Kind::Begin: BeginStroke(event.pt); break;
+            case StrokeEvent::Kind::Drag: DragStroke(event.pt); break;
+            case StrokeEvent::Kind::Commit: EndStroke(event.pt, true); break;
+            case StrokeEvent::Kind::Discard: EndStroke(event.pt, false); break;
             }
         }
     }
@@ -455,8 +447,8 @@ void OverlayCanvas::DiscardStroke()
             continue;
         const RECT box = tile->StrokeBounds();
         if (!erasing)
-            m_dcScratch.BitBlt(box.left, box.top, box.right - box.left, box.bottom - box.top,
-                               &m_dcCommitted, box.left, box.top, SRCCOPY);
+            m_dcScratch.BitBlt(box.left, box.top, box.right - box.left, box.bottom - box.top, &m_dcCommitted,
+                               box.left, box.top, SRCCOPY);
         tile->DropStroke();
         tile->ApplyShape(erasing);
         tile->InvalidateArea(box);

@@ -23,8 +23,8 @@ constexpr int kCursorSize = 32;
 // may already be scaled, by stretching).
 HCURSOR LoadDrawnCursor(UINT id)
 {
-    return static_cast<HCURSOR>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
-                                             IMAGE_CURSOR, kCursorSize, kCursorSize, 0));
+    return static_cast<HCURSOR>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_CURSOR,
+                                             kCursorSize, kCursorSize, 0));
 }
 
 }  // namespace

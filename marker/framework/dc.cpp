@@ -41,11 +41,10 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
 
 BOOL CDC::FillRgn(CRgn* region, CBrush* brush) { return ::FillRgn(m_hDC, *region, *brush); }
 
-BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
-                 DWORD rop)
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop)
 {
-    return ::BitBlt(m_hDC, x, y, width, height, source ? source->GetSafeHdc() : nullptr, xSource,
-                    ySource, rop);
+    return ::BitBlt(m_hDC, x, y, width, height, source ? source->GetSafeHdc() : nullptr, xSource, ySource,
+                    rop);
 }
 
 POINT CDC::SetViewportOrg(int x, int y)
@@ -61,9 +60,6 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { m_hDC = ::BeginPain
 
 CPaintDC::~CPaintDC() { ::EndPaint(m_hWnd, &m_ps); }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr)
-{
-    m_hDC = ::GetDC(m_hWnd);
-}
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr) { m_hDC = ::GetDC(m_hWnd); }
 
 CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, m_hDC); }

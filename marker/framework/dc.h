@@ -35,8 +35,7 @@ public:
     void FillSolidRect(const RECT& rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
     BOOL FillRgn(CRgn* region, CBrush* brush);
-    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
-                DWORD rop);
+    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop);
     COLORREF GetPixel(int x, int y) const;
 
 protected:

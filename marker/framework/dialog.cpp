@@ -15,8 +15,8 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     m_nIDTemplate = templateId;
     m_pParentWnd = parent;
     HWND created = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
-                                        parent ? parent->GetSafeHwnd() : nullptr,
-                                        &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+                                        parent ? parent->GetSafeHwnd() : nullptr, &CDialog::DialogProc,
+                                        reinterpret_cast<LPARAM>(this));
     return created != nullptr;
 }
 

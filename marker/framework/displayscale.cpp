@@ -49,8 +49,8 @@ UINT GetDpiAtPoint(POINT pt)
         SystemFunction<GetDpiForMonitorFunction>("shcore.dll", "GetDpiForMonitor");
     UINT dpiX = 0, dpiY = 0;
     if (getDpiForMonitor &&
-        SUCCEEDED(getDpiForMonitor(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), kEffectiveDpi,
-                                   &dpiX, &dpiY)) &&
+        SUCCEEDED(getDpiForMonitor(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &dpiX,
+                                   &dpiY)) &&
         dpiX)
         return dpiX;
     return GetSystemDpi();

@@ -22,8 +22,7 @@ void StretchNearest(HBITMAP source, SIZE sourceSize, HBITMAP target, SIZE target
     HGDIOBJ previousFrom = ::SelectObject(from, source);
     HGDIOBJ previousTo = ::SelectObject(to, target);
     ::SetStretchBltMode(to, COLORONCOLOR);
-    ::StretchBlt(to, 0, 0, targetSize.cx, targetSize.cy, from, 0, 0, sourceSize.cx, sourceSize.cy,
-                 SRCCOPY);
+    ::StretchBlt(to, 0, 0, targetSize.cx, targetSize.cy, from, 0, 0, sourceSize.cx, sourceSize.cy, SRCCOPY);
     ::SelectObject(from, previousFrom);
     ::SelectObject(to, previousTo);
 }

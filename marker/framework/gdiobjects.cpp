@@ -96,10 +96,7 @@ BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode)
     return m_hObject != nullptr;
 }
 
-int CRgn::CombineRgn(HRGN first, HRGN second, int mode)
-{
-    return ::CombineRgn(*this, first, second, mode);
-}
+int CRgn::CombineRgn(HRGN first, HRGN second, int mode) { return ::CombineRgn(*this, first, second, mode); }
 
 int CRgn::CopyRgn(HRGN source) { return ::CombineRgn(*this, source, nullptr, RGN_COPY); }
 

@@ -20,10 +20,9 @@ BOOL CToolTipCtrl::Create(CWnd* owner, DWORD style)
 {
     INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&classes);
-    HWND created = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | style, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     owner ? owner->GetSafeHwnd() : nullptr, nullptr,
-                                     ::GetModuleHandleA(nullptr), nullptr);
+    HWND created = ::CreateWindowExA(
+        0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, owner ? owner->GetSafeHwnd() : nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!created)
         return FALSE;
     SubclassWindow(created);
@@ -63,10 +62,7 @@ void CToolTipCtrl::SetToolRect(CWnd* wnd, UINT_PTR toolId, const RECT* rect)
     SendMessage(TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-void CToolTipCtrl::RelayEvent(MSG* msg)
-{
-    SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
-}
+void CToolTipCtrl::RelayEvent(MSG* msg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
 
 std::string CToolTipCtrl::GetText(CWnd* wnd, UINT_PTR toolId) const
 {

@@ -6,8 +6,7 @@ namespace {
 CWinApp* g_pApp = nullptr;
 }
 
-CWinApp::CWinApp(const char* appName)
-    : m_pszAppName(appName), m_hInstance(::GetModuleHandleA(nullptr))
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName), m_hInstance(::GetModuleHandleA(nullptr))
 {
     g_pApp = this;
 }

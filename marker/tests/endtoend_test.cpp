@@ -42,8 +42,7 @@ int WrongPixels(const ScreenCapture& screen, const ScreenCapture& desktop, const
     const RECT& area = screen.Area();
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
-            if (std::any_of(ignored.begin(), ignored.end(),
-                            [&](const RECT& r) { return Inside(r, x, y); }))
+            if (std::any_of(ignored.begin(), ignored.end(), [&](const RECT& r) { return Inside(r, x, y); }))
                 continue;
             COLORREF want = blue.PtInRegion(x, y) ? kBlue : desktop.Pixel(x, y);
             if (screen.Pixel(x, y) != want)
@@ -117,8 +116,7 @@ TEST(EndToEnd, DrawsAFilledRectangleReleasesOnRightClickAndLetsClicksThrough)
         ::GetWindowRect(cursor, &cursorWindow);
     const ScreenCapture drawn;
     drawn.Save("endtoend-2-rectangle");
-    EXPECT_EQ(0, WrongPixels(drawn, desktop, Region(RECT{100, 100, 300, 200}),
-                             {toolbarRect, cursorWindow}));
+    EXPECT_EQ(0, WrongPixels(drawn, desktop, Region(RECT{100, 100, 300, 200}), {toolbarRect, cursorWindow}));
 
     // A right click outside the toolbar switches drawing off and reaches
     // no window.

@@ -42,8 +42,8 @@ inline std::string ShownBalloonText(DWORD processId)
                 return TRUE;
             char text[512] = "";
             DWORD_PTR copied = 0;
-            ::SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
-                                  SMTO_NORMAL, 2000, &copied);
+            ::SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                                  2000, &copied);
             search->text = text;
             return search->text.empty();
         },

@@ -26,10 +26,7 @@ void MarkerFixture::PumpMessages()
     }
 }
 
-CRgn MarkerFixture::WindowShape()
-{
-    return Canvas().CopyVisibleShape();
-}
+CRgn MarkerFixture::WindowShape() { return Canvas().CopyVisibleShape(); }
 
 void MarkerFixture::Stroke(POINT from, POINT to)
 {

@@ -48,10 +48,7 @@ struct FoundWindows {
 
 // The marker's remembered settings, removed so that a test starts from the
 // defaults and depends on no other test's choices.
-inline void ForgetMarkerSettings()
-{
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Kelvo\\Screen marker");
-}
+inline void ForgetMarkerSettings() { ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Kelvo\\Screen marker"); }
 
 class MarkerProcess {
 public:
@@ -64,8 +61,8 @@ public:
         std::string command = "\"" + ProgramNextToThisOne("lumbra.exe") + "\"";
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);
-        m_bStarted = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                      nullptr, &startup, &m_process);
+        m_bStarted = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                      &startup, &m_process);
     }
     ~MarkerProcess()
     {

@@ -124,8 +124,7 @@ TEST(SeveralMonitors, StrokesEraseAndClearOnEveryMonitorAndAcrossTheirBorders)
     const int y = (across.top + across.bottom) / 2;
     mouseinput::LeftDrag(POINT{across.left - 20, y}, POINT{across.right + 20, y}, 6);
     mouseinput::MoveTo(POINT{primary->left + 5, primary->bottom - 5});
-    EXPECT_EQ(0, BluePixels(RECT{across.left, y - 3, across.right, y + 3}, 0))
-        << "erased across the border";
+    EXPECT_EQ(0, BluePixels(RECT{across.left, y - 3, across.right, y + 3}, 0)) << "erased across the border";
     EXPECT_GT(CountBlue(across), Area(across) / 2);
     ScreenCapture(VirtualScreen()).Save("monitors-2-erased");
 

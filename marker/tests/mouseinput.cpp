@@ -16,8 +16,7 @@ void Send(DWORD flags, POINT pt)
     const int height = ::GetSystemMetrics(severalMonitors ? SM_CYVIRTUALSCREEN : SM_CYSCREEN);
     input.mi.dx = static_cast<LONG>(((pt.x - left) * 65536LL + width - 1) / width);
     input.mi.dy = static_cast<LONG>(((pt.y - top) * 65536LL + height - 1) / height);
-    input.mi.dwFlags =
-        flags | MOUSEEVENTF_ABSOLUTE | (severalMonitors ? MOUSEEVENTF_VIRTUALDESK : 0);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | (severalMonitors ? MOUSEEVENTF_VIRTUALDESK : 0);
     ::SendInput(1, &input, sizeof(input));
     ::Sleep(10);  // let the hook's thread take the event before the next
 }

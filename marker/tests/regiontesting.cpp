@@ -15,7 +15,7 @@ std::string DescribeRegion(HRGN region)
     int kind = ::GetRgnBox(region, &box);
     if (kind == NULLREGION)
         return "empty";
-    return std::string(kind == SIMPLEREGION ? "rectangle " : "complex ") + "(" +
-           std::to_string(box.left) + ", " + std::to_string(box.top) + ", " +
-           std::to_string(box.right) + ", " + std::to_string(box.bottom) + ")";
+    return std::string(kind == SIMPLEREGION ? "rectangle " : "complex ") + "(" + std::to_string(box.left) +
+           ", " + std::to_string(box.top) + ", " + std::to_string(box.right) + ", " +
+           std::to_string(box.bottom) + ")";
 }

@@ -5,10 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-RECT ScreenRect()
-{
-    return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-}
+RECT ScreenRect() { return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}; }
 
 ScreenCapture::ScreenCapture() : ScreenCapture(ScreenRect()) {}
 

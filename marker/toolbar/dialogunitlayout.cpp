@@ -50,8 +50,7 @@ void DialogUnitLayout::Capture(HWND dialog)
         ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
         m_children.push_back({child,
                               {UnitsAcross(rc.left, base), UnitsDown(rc.top, base),
-                               UnitsAcross(rc.right - rc.left, base),
-                               UnitsDown(rc.bottom - rc.top, base)}});
+                               UnitsAcross(rc.right - rc.left, base), UnitsDown(rc.bottom - rc.top, base)}});
     }
     RECT client;
     ::GetClientRect(dialog, &client);
@@ -62,8 +61,7 @@ void DialogUnitLayout::Apply(UINT dpi) const
 {
     for (const Child& child : m_children)
         ::SetWindowPos(child.hWnd, nullptr, X(child.units.left, dpi), Y(child.units.top, dpi),
-                       X(child.units.right, dpi), Y(child.units.bottom, dpi),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+                       X(child.units.right, dpi), Y(child.units.bottom, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     RECT window = {0, 0, X(m_sizeClientUnits.cx, dpi), Y(m_sizeClientUnits.cy, dpi)};
     AdjustWindowRectForDpi(&window, static_cast<DWORD>(::GetWindowLongPtrA(m_hDialog, GWL_STYLE)),
                            static_cast<DWORD>(::GetWindowLongPtrA(m_hDialog, GWL_EXSTYLE)), dpi);

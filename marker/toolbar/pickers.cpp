@@ -187,7 +187,8 @@ PickerHit HitTestPickers(const PickerLayout& layout, POINT pt)
 
 PreviewColors PreviewColorsFor(COLORREF pen)
 {
-    if (pen == g_crKeyColor) return {kKeyPreviewBackground, kWhite, true};
+    if (pen == g_crKeyColor)
+        return {kKeyPreviewBackground, kWhite, true};
     const int average = (GetRValue(pen) + GetGValue(pen) + GetBValue(pen)) / 3;
     return {average > 160 ? 0x00666666u : 0x00EEEEEEu, pen, false};
 }

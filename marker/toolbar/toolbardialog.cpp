@@ -17,7 +17,8 @@ constexpr COLORREF kPictureTransparent = 0x00FF00FF;
 // `topLeft` has its centre on a monitor (and can be grabbed there).
 bool IsPlaceOnAMonitor(POINT topLeft, const RECT& window)
 {
-    const POINT centre{topLeft.x + (window.right - window.left) / 2, topLeft.y + (window.bottom - window.top) / 2};
+    const POINT centre{topLeft.x + (window.right - window.left) / 2,
+                       topLeft.y + (window.bottom - window.top) / 2};
     return ::MonitorFromPoint(centre, MONITOR_DEFAULTTONULL) != nullptr;
 }
 }  // namespace

@@ -40,9 +40,9 @@ void BalloonNotice::Show(HWND anchor, const std::wstring& title, const std::wstr
         INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&classes);
         m_hTooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                       WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                       anchor, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+                                       WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, anchor, nullptr,
+                                       ::GetModuleHandleW(nullptr), nullptr);
         ::SendMessageW(m_hTooltip, TTM_SETMAXTIPWIDTH, 0, kMaxWidth);
         TTTOOLINFOW info = ToolInfo(anchor, &m_text);
         ::SendMessageW(m_hTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));

@@ -348,8 +348,8 @@ void HoverButton::DrawTheBitmap(CDC* dc, const RECT* item, bool pressed, bool di
         // Embossed from the mask, where the picture is black (0): the
         // picture itself has black transparent pixels by now, which would
         // emboss into a solid square.
-        ::DrawStateA(*dc, nullptr, nullptr, reinterpret_cast<LPARAM>(HBITMAP(m_hMask)), 0, at.x,
-                     at.y, cx, cy, DSS_DISABLED | DST_BITMAP);
+        ::DrawStateA(*dc, nullptr, nullptr, reinterpret_cast<LPARAM>(HBITMAP(m_hMask)), 0, at.x, at.y, cx, cy,
+                     DSS_DISABLED | DST_BITMAP);
         return;
     }
     CDC memory;

@@ -74,15 +74,13 @@ size_t PaletteImage::BlockSize() const
 
 RGBQUAD* PaletteImage::Palette() const
 {
-    return m_block && m_nPaletteCount
-               ? reinterpret_cast<RGBQUAD*>(m_block.get() + sizeof(BITMAPINFOHEADER))
-               : nullptr;
+    return m_block && m_nPaletteCount ? reinterpret_cast<RGBQUAD*>(m_block.get() + sizeof(BITMAPINFOHEADER))
+                                      : nullptr;
 }
 
 BYTE* PaletteImage::Bits()
 {
-    return m_block ? m_block.get() + sizeof(BITMAPINFOHEADER) + m_nPaletteCount * sizeof(RGBQUAD)
-                   : nullptr;
+    return m_block ? m_block.get() + sizeof(BITMAPINFOHEADER) + m_nPaletteCount * sizeof(RGBQUAD) : nullptr;
 }
 
 const BYTE* PaletteImage::Bits() const { return const_cast<PaletteImage*>(this)->Bits(); }
@@ -93,8 +91,7 @@ void PaletteImage::SetPaletteEntry(int index, int red, int green, int blue)
     RGBQUAD* palette = Palette();
     if (!palette || index < 0 || index >= m_nPaletteCount)
         return;
-    palette[index] = RGBQUAD{static_cast<BYTE>(blue), static_cast<BYTE>(green),
-                             static_cast<BYTE>(red), 0};
+    palette[index] = RGBQUAD{static_cast<BYTE>(blue), static_cast<BYTE>(green), static_cast<BYTE>(red), 0};
 }
 
 RGBQUAD PaletteImage::GetPaletteEntry(int index) const

@@ -1,13 +1,11 @@
 #include "widgets/shadebutton.h"
 
-void ShadeButton::SetShade(ShadeKind kind, BYTE granularity, BYTE highlight, BYTE coloring,
-                           COLORREF color)
+void ShadeButton::SetShade(ShadeKind kind, BYTE granularity, BYTE highlight, BYTE coloring, COLORREF color)
 {
     RECT rect;
     GetWindowRect(&rect);
     BuildShadedFaces(m_imgNormal, m_imgHover, rect.right - rect.left, rect.bottom - rect.top, kind,
-                     granularity, highlight, coloring, color, SystemFaceColours(),
-                     PlatformRandom());
+                     granularity, highlight, coloring, color, SystemFaceColours(), PlatformRandom());
 }
 
 void ShadeButton::OnDrawBackground(CDC* dc, RECT* rect)

@@ -10,8 +10,7 @@ class ShadeButton : public HoverButton {
 public:
     // Generates both faces for the button's current window size, with the
     // system colours of this moment; they keep those colours afterwards.
-    void SetShade(ShadeKind kind, BYTE granularity, BYTE highlight, BYTE coloring,
-                  COLORREF color);
+    void SetShade(ShadeKind kind, BYTE granularity, BYTE highlight, BYTE coloring, COLORREF color);
 
     const PaletteImage& NormalFace() const { return m_imgNormal; }
     const PaletteImage& HoverFace() const { return m_imgHover; }

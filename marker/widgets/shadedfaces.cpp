@@ -82,9 +82,9 @@ void FillPattern(PaletteImage& image, ShadeKind kind, BYTE granularity, const Ra
     AddLightRamp(image, granularity, random);
 }
 
-void BuildShadedFaces(PaletteImage& normal, PaletteImage& hover, int width, int height,
-                      ShadeKind kind, BYTE granularity, BYTE highlight, BYTE coloring,
-                      COLORREF color, const FaceColours& colours, const RandomSource& random)
+void BuildShadedFaces(PaletteImage& normal, PaletteImage& hover, int width, int height, ShadeKind kind,
+                      BYTE granularity, BYTE highlight, BYTE coloring, COLORREF color,
+                      const FaceColours& colours, const RandomSource& random)
 {
     hover.Clear();
     if (width < 1 || height < 1 || width > kMaxFaceSide || height > kMaxFaceSide) {

@@ -42,6 +42,6 @@ void FillPattern(PaletteImage& image, ShadeKind kind, BYTE granularity, const Ra
 
 // Builds both faces for a `width` × `height` button. The pattern divides by
 // the size, so a size outside 1..32767 leaves both faces empty.
-void BuildShadedFaces(PaletteImage& normal, PaletteImage& hover, int width, int height,
-                      ShadeKind kind, BYTE granularity, BYTE highlight, BYTE coloring,
-                      COLORREF color, const FaceColours& colours, const RandomSource& random);
+void BuildShadedFaces(PaletteImage& normal, PaletteImage& hover, int width, int height, ShadeKind kind,
+                      BYTE granularity, BYTE highlight, BYTE coloring, COLORREF color,
+                      const FaceColours& colours, const RandomSource& random);

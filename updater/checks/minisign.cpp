@@ -38,8 +38,8 @@ std::optional<QByteArray> decodeBase64(const QByteArray &text, int size)
     QByteArray bytes(size, '\0');
     size_t decoded = 0;
     const char *end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char *>(bytes.data()), bytes.size(), text.constData(),
-                          text.size(), nullptr, &decoded, &end, sodium_base64_VARIANT_ORIGINAL)
+    if (sodium_base642bin(reinterpret_cast<unsigned char *>(bytes.data()), bytes.size(), text.constData(), text.size(), nullptr, &decoded,
+            &end, sodium_base64_VARIANT_ORIGINAL)
             != 0
         || end != text.constData() + text.size() || decoded != size_t(size))
         return std::nullopt;
@@ -49,8 +49,8 @@ std::optional<QByteArray> decodeBase64(const QByteArray &text, int size)
 bool verifyDetached(const QByteArray &signature, const QByteArray &message, const QByteArray &key)
 {
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
-                                       reinterpret_cast<const unsigned char *>(message.constData()),
-                                       message.size(), reinterpret_cast<const unsigned char *>(key.constData()))
+               reinterpret_cast<const unsigned char *>(message.constData()), message.size(),
+               reinterpret_cast<const unsigned char *>(key.constData()))
         == 0;
 }
 
@@ -58,7 +58,7 @@ QByteArray blake2b512(const QByteArray &message)
 {
     QByteArray hash(crypto_generichash_BYTES_MAX, '\0');
     crypto_generichash(reinterpret_cast<unsigned char *>(hash.data()), hash.size(),
-                       reinterpret_cast<const unsigned char *>(message.constData()), message.size(), nullptr, 0);
+        reinterpret_cast<const unsigned char *>(message.constData()), message.size(), nullptr, 0);
     return hash;
 }
 
@@ -112,8 +112,7 @@ std::optional<MinisignPublicKey> parseMinisignPublicKey(const QByteArray &fileTe
     return key;
 }
 
-MinisignVerdict verifyMinisignSignature(const MinisignPublicKey &key, const QByteArray &message,
-                                        const QByteArray &signatureText)
+MinisignVerdict verifyMinisignSignature(const MinisignPublicKey &key, const QByteArray &message, const QByteArray &signatureText)
 {
     if (!sodiumReady())
         return verdict(MinisignVerdict::Malformed, QStringLiteral("the cryptography library could not be initialised"));
@@ -134,8 +133,8 @@ MinisignVerdict verifyMinisignSignature(const MinisignPublicKey &key, const QByt
     if (algorithm != LegacyAlgorithm && algorithm != PrehashedAlgorithm)
         return verdict(MinisignVerdict::Malformed, QStringLiteral("unknown signature algorithm"));
     if (keyId != key.keyId)
-        return verdict(MinisignVerdict::WrongKey, QStringLiteral("signed with key %1, expected key %2")
-                                                      .arg(::keyIdText(keyId), key.keyIdText()));
+        return verdict(
+            MinisignVerdict::WrongKey, QStringLiteral("signed with key %1, expected key %2").arg(::keyIdText(keyId), key.keyIdText()));
 
     const QByteArray signedBytes = algorithm == PrehashedAlgorithm ? blake2b512(message) : message;
     if (!verifyDetached(signature, signedBytes, key.key))

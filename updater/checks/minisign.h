@@ -30,13 +30,13 @@ struct MinisignVerdict
 {
     enum Outcome {
         Valid,
-        Malformed,   // not a minisign signature file
-        WrongKey,    // signed by another key (the key ids differ)
-        Forged,      // the signature or its trusted comment does not verify
+        Malformed, // not a minisign signature file
+        WrongKey, // signed by another key (the key ids differ)
+        Forged, // the signature or its trusted comment does not verify
     };
 
     Outcome outcome = Malformed;
-    QString reason;         // for the log, empty when valid
+    QString reason; // for the log, empty when valid
     QString trustedComment; // the signed comment, set only when valid
 
     bool isValid() const { return outcome == Valid; }
@@ -45,5 +45,4 @@ struct MinisignVerdict
 // Checks the text of a signature file against message with key. A signature
 // counts only when the key ids match, the signature of the message verifies
 // and the signature of the trusted comment verifies, as minisign requires.
-MinisignVerdict verifyMinisignSignature(const MinisignPublicKey &key, const QByteArray &message,
-                                        const QByteArray &signatureText);
+MinisignVerdict verifyMinisignSignature(const MinisignPublicKey &key, const QByteArray &message, const QByteArray &signatureText);

@@ -25,8 +25,7 @@ bool isAllowedRedirect(const QUrl &from, const QUrl &to)
     if (to.scheme() == Https)
         return true;
     // Plain HTTP only within the same host, and never down from HTTPS.
-    return from.scheme() != Https && to.scheme() == from.scheme()
-        && to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
+    return from.scheme() != Https && to.scheme() == from.scheme() && to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
 }
 
 // Deleting a reply inside one of its own signal handlers crashes; this runs
@@ -179,8 +178,7 @@ void Fetcher::onFinished(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit
     if (current.error == QNetworkReply::SslHandshakeFailedError)
         current.certificateRefused = true;
     // Only the code: the reply's error text holds the address with its password.
-    end(FetchOutcome::Failed, current.reason.isEmpty() ? QStringLiteral("network error %1").arg(int(current.error))
-                                                       : current.reason);
+    end(FetchOutcome::Failed, current.reason.isEmpty() ? QStringLiteral("network error %1").arg(int(current.error)) : current.reason);
 }
 
 void Fetcher::onRedirected(QNetworkReply *reply, const QUrl &from, const QUrl &to)

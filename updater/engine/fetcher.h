@@ -17,10 +17,10 @@ class QIODevice;
 
 // How a transfer ended.
 enum class FetchOutcome {
-    Done,      // the server sent the whole body
-    Stalled,   // no data for the stall limit (or, before any data of the run, the first-data limit)
+    Done, // the server sent the whole body
+    Stalled, // no data for the stall limit (or, before any data of the run, the first-data limit)
     Cancelled, // cancel() was called
-    Failed,    // see FetchResult::error and FetchResult::reason
+    Failed, // see FetchResult::error and FetchResult::reason
 };
 
 struct FetchResult
@@ -29,7 +29,7 @@ struct FetchResult
     qint64 received = 0; // bytes written to the sink
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     bool certificateRefused = false; // the server's certificate could not be verified
-    QString reason;                  // why it failed, fit for a log: never the address
+    QString reason; // why it failed, fit for a log: never the address
 };
 
 // Fetches ftp://, http:// and https:// addresses one at a time into a sink,

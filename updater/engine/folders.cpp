@@ -23,8 +23,7 @@ bool copyFolderOver(const QDir &fromDir, const QDir &toDir, bool coverFileIfExis
             continue;
 
         if (entry.isDir()) {
-            if (!copyFolderOver(QDir(entry.filePath()), QDir(targetDir.filePath(entry.fileName())),
-                                coverFileIfExist))
+            if (!copyFolderOver(QDir(entry.filePath()), QDir(targetDir.filePath(entry.fileName())), coverFileIfExist))
                 return false;
             continue;
         }

@@ -20,9 +20,9 @@ const QString BackupFolder = QStringLiteral("cache/backup/");
 struct Change
 {
     QString target;
-    QString source;             // the staged copy
-    QString backup;             // where the old target waits; empty when there was none
-    bool installed = false;     // the new file is in place
+    QString source; // the staged copy
+    QString backup; // where the old target waits; empty when there was none
+    bool installed = false; // the new file is in place
     QStringList createdFolders; // folders made for the target, innermost last
 };
 
@@ -30,8 +30,7 @@ struct Change
 QStringList missingFolders(const QString &path)
 {
     QStringList missing;
-    for (QFileInfo folder(QFileInfo(path).absolutePath()); !folder.exists();
-         folder = QFileInfo(folder.absolutePath()))
+    for (QFileInfo folder(QFileInfo(path).absolutePath()); !folder.exists(); folder = QFileInfo(folder.absolutePath()))
         missing.prepend(folder.absoluteFilePath());
     return missing;
 }
@@ -85,8 +84,7 @@ QString installStaged(const QString &appFolder, const QStringList &names)
     const QDir app(appFolder);
     QList<Change> changes;
     for (const QString &name : names) {
-        if (!installOne(app.filePath(StagingFolder + name), app.filePath(name), app.filePath(BackupFolder + name),
-                        changes)) {
+        if (!installOne(app.filePath(StagingFolder + name), app.filePath(name), app.filePath(BackupFolder + name), changes)) {
             qDebug() << "无法安装文件" << name;
             undo(changes);
             return name;

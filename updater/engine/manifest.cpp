@@ -10,8 +10,7 @@ Manifest Manifest::fromRows(const QList<ManifestItem> &rows)
     manifest.hasReleaseRow = true;
     manifest.releaseLabel = rows.first().label;
     for (int i = 1; i < rows.size(); ++i)
-        manifest.files.append(
-            {rows.at(i).label, rows.at(i).sizeText.toLongLong(nullptr, 10), rows.at(i).sha256.trimmed().toLower()});
+        manifest.files.append({rows.at(i).label, rows.at(i).sizeText.toLongLong(nullptr, 10), rows.at(i).sha256.trimmed().toLower()});
     return manifest;
 }
 

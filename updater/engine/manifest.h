@@ -7,10 +7,10 @@
 // (parents before their children).
 struct ManifestItem
 {
-    int depth = 0;    // 0 for an `entry` directly below `fileList`
-    QString label;    // the `info` attribute, then `dir`, then a `name` child's text
+    int depth = 0; // 0 for an `entry` directly below `fileList`
+    QString label; // the `info` attribute, then `dir`, then a `name` child's text
     QString sizeText; // a `size` child's text exactly as written
-    QString sha256;   // a `sha256` child's text, empty without one
+    QString sha256; // a `sha256` child's text, empty without one
 };
 
 // One file of a release as the update needs it.
@@ -18,14 +18,14 @@ struct ManifestFile
 {
     QString name; // path relative to the application folder, "/" between levels
     qint64 size = 0; // listed length in bytes; 0 when the text is no number
-    QString sha256;  // listed SHA-256 in lower-case hex; empty when none is listed
+    QString sha256; // listed SHA-256 in lower-case hex; empty when none is listed
 };
 
 // A release: the label of its first row and every later row taken as a file.
 struct Manifest
 {
     bool hasReleaseRow = false; // false when the manifest has no row at all
-    QString releaseLabel;       // for example "[2.2.9]"
+    QString releaseLabel; // for example "[2.2.9]"
     QList<ManifestFile> files;
 
     static Manifest fromRows(const QList<ManifestItem> &rows);

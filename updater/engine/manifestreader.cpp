@@ -32,8 +32,7 @@ bool hasOversizedTag(const QByteArray &data)
 bool ManifestReader::read(const QByteArray &data, const QString &wrongRootText)
 {
     if (hasOversizedTag(data)) {
-        reader.raiseError(
-            QCoreApplication::translate("QtXML", "清单中有标记带超过%1个属性").arg(MaxEqualsSignsPerTag));
+        reader.raiseError(QCoreApplication::translate("QtXML", "清单中有标记带超过%1个属性").arg(MaxEqualsSignsPerTag));
         return false;
     }
     reader.addData(data);

@@ -22,12 +22,9 @@ const char *const ProductVersionPath[] = {"StringFileInfo", "080404b0", "Product
 class ByteView
 {
 public:
-    ByteView(const uchar *data, qint64 size) : data(data), size(size) {}
+    ByteView(const uchar *data, qint64 size) : data(data), size(size) { }
 
-    bool contains(qint64 offset, qint64 length) const
-    {
-        return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
-    }
+    bool contains(qint64 offset, qint64 length) const { return offset >= 0 && length >= 0 && offset <= size && length <= size - offset; }
     bool u16(qint64 offset, quint32 &value) const
     {
         if (!contains(offset, 2))
@@ -62,7 +59,7 @@ struct Section
 class ProgramImage
 {
 public:
-    explicit ProgramImage(const ByteView &file) : file(file) {}
+    explicit ProgramImage(const ByteView &file) : file(file) { }
 
     // Finds the version resource's bytes; false when there is none.
     bool versionResource(qint64 &offset, qint64 &length)
@@ -74,8 +71,7 @@ public:
         if (!fileOffset(resourceRva, 1, root))
             return false;
         qint64 typeDir = 0, nameDir = 0, dataEntry = 0;
-        if (!findEntry(root, root, VersionResourceType, true, typeDir)
-            || !findEntry(root, typeDir, VersionResourceName, true, nameDir)
+        if (!findEntry(root, root, VersionResourceType, true, typeDir) || !findEntry(root, typeDir, VersionResourceName, true, nameDir)
             || !firstEntry(root, nameDir, dataEntry))
             return false;
         quint32 dataRva = 0, dataSize = 0;
@@ -89,8 +85,8 @@ private:
     bool readHeaders(quint32 &resourceRva)
     {
         quint32 magic = 0, peOffset = 0, signature = 0;
-        if (!file.u16(0, magic) || magic != 0x5A4D || !file.u32(0x3C, peOffset)
-            || !file.u32(peOffset, signature) || signature != 0x00004550)
+        if (!file.u16(0, magic) || magic != 0x5A4D || !file.u32(0x3C, peOffset) || !file.u32(peOffset, signature)
+            || signature != 0x00004550)
             return false;
         const qint64 coff = qint64(peOffset) + 4;
         quint32 sectionCount = 0, optionalSize = 0, optionalMagic = 0;
@@ -108,8 +104,8 @@ private:
             return false;
         quint32 directoryCount = 0;
         const qint64 resourceEntry = countField + 4 + 2 * 8;
-        if (resourceEntry + 8 > optionalSize || !file.u32(optional + countField, directoryCount)
-            || directoryCount < 3 || !file.u32(optional + resourceEntry, resourceRva))
+        if (resourceEntry + 8 > optionalSize || !file.u32(optional + countField, directoryCount) || directoryCount < 3
+            || !file.u32(optional + resourceEntry, resourceRva))
             return false;
 
         const qint64 table = optional + optionalSize;
@@ -117,7 +113,7 @@ private:
             return false;
         for (quint32 i = 0; i < sectionCount; ++i) {
             const qint64 header = table + qint64(i) * 40;
-            Section section{};
+            Section section {};
             file.u32(header + 8, section.virtualSize);
             file.u32(header + 12, section.virtualAddress);
             file.u32(header + 16, section.rawSize);
@@ -134,8 +130,7 @@ private:
             const qint64 start = section.virtualAddress;
             // Only what the file holds; a loader would not map raw data
             // beyond the section's size in memory.
-            const qint64 span = section.virtualSize != 0 ? qMin(section.virtualSize, section.rawSize)
-                                                         : section.rawSize;
+            const qint64 span = section.virtualSize != 0 ? qMin(section.virtualSize, section.rawSize) : section.rawSize;
             if (rva < start || rva - start >= span)
                 continue;
             const qint64 within = rva - start;
@@ -170,8 +165,8 @@ private:
     bool firstEntry(qint64 root, qint64 directory, qint64 &target) const
     {
         quint32 named = 0, numbered = 0, data = 0;
-        if (!file.u16(directory + 12, named) || !file.u16(directory + 14, numbered)
-            || named + numbered == 0 || !file.u32(directory + 16 + 4, data))
+        if (!file.u16(directory + 12, named) || !file.u16(directory + 14, numbered) || named + numbered == 0
+            || !file.u32(directory + 16 + 4, data))
             return false;
         return entryTarget(root, data, false, target);
     }
@@ -210,8 +205,7 @@ qint64 alignedTo4(qint64 offset)
 bool readBlock(const ByteView &data, qint64 start, qint64 limit, VersionBlock &block)
 {
     quint32 length = 0, valueLength = 0, type = 0;
-    if (!data.u16(start, length) || !data.u16(start + 2, valueLength) || !data.u16(start + 4, type)
-        || length < 6)
+    if (!data.u16(start, length) || !data.u16(start + 2, valueLength) || !data.u16(start + 4, type) || length < 6)
         return false;
     block.start = start;
     block.end = qMin(start + qint64(length), limit);

@@ -35,8 +35,7 @@ ReleaseListing listReleaseFolder(const QString &folder, const QStringList &exclu
             continue;
         walked.insert(real);
 
-        const QFileInfoList entries = current.entryInfoList(
-            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QFileInfoList entries = current.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QFileInfo &entry : entries) {
             const QString name = rootDir.relativeFilePath(entry.absoluteFilePath());
             if (entry.isSymLink()) {

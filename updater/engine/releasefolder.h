@@ -7,7 +7,7 @@
 // The files a release folder publishes, as the manifest lists them.
 struct ReleaseFile
 {
-    QString name;   // relative to the release folder, "/" between levels
+    QString name; // relative to the release folder, "/" between levels
     qint64 size = 0;
     QString sha256; // lower-case hex
 };
@@ -15,8 +15,8 @@ struct ReleaseFile
 struct ReleaseListing
 {
     QList<ReleaseFile> files; // sorted by name (UTF-16 code units)
-    QStringList skipped;      // links and unreadable files, relative, for the publisher
-    bool complete = true;     // false when a file could not be read
+    QStringList skipped; // links and unreadable files, relative, for the publisher
+    bool complete = true; // false when a file could not be read
 };
 
 // Lists every file below folder: hidden files included, nothing below a

@@ -12,8 +12,7 @@ StagedFile::StagedFile(const QString &destination) : destination(destination)
     if (!QDir().mkpath(target.absolutePath()))
         return;
     // Hidden, so that folder listings of an installation never pick it up.
-    temporary.setFileTemplate(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                              + QStringLiteral(".XXXXXX.part"));
+    temporary.setFileTemplate(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.part"));
     temporary.open();
 }
 
@@ -21,8 +20,8 @@ bool StagedFile::commit(bool executable)
 {
     if (!temporary.isOpen() || !temporary.flush())
         return false;
-    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+        | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (executable)
         permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     if (!temporary.setPermissions(permissions))

@@ -15,8 +15,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
@@ -41,9 +41,7 @@ const QString SignatureSuffix = QStringLiteral(".minisig");
 const QString UpdateRun::ExtraCaCertificatesFile = QStringLiteral("config/ca-certificates.pem");
 const QString UpdateRun::UpdateKeyFile = QStringLiteral("config/update-key.pub");
 
-UpdateRun::UpdateRun(QObject *parent) : QObject(parent)
-{
-}
+UpdateRun::UpdateRun(QObject *parent) : QObject(parent) { }
 
 void UpdateRun::setUpdateLocation(const QString &newLocation)
 {
@@ -103,8 +101,7 @@ UpdateRun::Outcome UpdateRun::run()
     bool updaterStaged = false;
     for (const ManifestFile &file : fetchList) {
         const QString stagingPath = appPath(StagingFolder + file.name);
-        emit fileStarted(staged.size() + (updaterStaged ? 1 : 0) + 1, fetchList.size(),
-                         QFileInfo(stagingPath).fileName(), file.size);
+        emit fileStarted(staged.size() + (updaterStaged ? 1 : 0) + 1, fetchList.size(), QFileInfo(stagingPath).fileName(), file.size);
         const bool isUpdater = file.name == UpdaterProgramName;
         switch (fetchFile(file, isUpdater ? appPath(CacheFolder + file.name) : stagingPath)) {
         case FileResult::Staged:
@@ -173,8 +170,8 @@ bool UpdateRun::signatureAccepted(const QByteArray &manifest)
         return true;
     }
     QString why;
-    const std::optional<MinisignPublicKey> key =
-        keyFile.open(QIODevice::ReadOnly) ? parseMinisignPublicKey(keyFile.read(MaxSignatureBytes), &why) : std::nullopt;
+    const std::optional<MinisignPublicKey> key
+        = keyFile.open(QIODevice::ReadOnly) ? parseMinisignPublicKey(keyFile.read(MaxSignatureBytes), &why) : std::nullopt;
     if (!key) {
         qDebug() << "更新公钥不可用" << why;
         return false;
@@ -200,8 +197,7 @@ UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QStri
 {
     // A copy staged by an earlier run that matches the listed hash is used as it is.
     const QFileInfo earlier(destination);
-    if (!file.sha256.isEmpty() && earlier.isFile() && earlier.size() == file.size
-        && fileSha256(destination) == file.sha256) {
+    if (!file.sha256.isEmpty() && earlier.isFile() && earlier.size() == file.size && fileSha256(destination) == file.sha256) {
         qDebug() << "使用已暂存的文件" << file.name;
         return FileResult::Staged;
     }

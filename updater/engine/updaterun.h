@@ -27,17 +27,17 @@ class UpdateRun : public QObject
 
 public:
     enum class Outcome {
-        Installed,          // files were staged and installed
-        NothingToUpdate,    // every listed file is up to date
-        TimedOut,           // a file kept stalling or never arrived complete and intact
-        Cancelled,          // cancelled through the fetcher
+        Installed, // files were staged and installed
+        NothingToUpdate, // every listed file is up to date
+        TimedOut, // a file kept stalling or never arrived complete and intact
+        Cancelled, // cancelled through the fetcher
         CertificateRefused, // the server's certificate could not be verified
-        ServerUnreachable,  // no answer, or no connection, for the manifest
-        LoginRefused,       // the server refused the user name or password
-        ManifestMissing,    // the server has no manifest at the update location
+        ServerUnreachable, // no answer, or no connection, for the manifest
+        LoginRefused, // the server refused the user name or password
+        ManifestMissing, // the server has no manifest at the update location
         ManifestUnreadable, // the manifest is not a readable manifest
-        SignatureRefused,   // a key is installed and the signature is missing, malformed or wrong
-        StagingFailed,      // a fetched file could not be written (failedFile())
+        SignatureRefused, // a key is installed and the signature is missing, malformed or wrong
+        StagingFailed, // a fetched file could not be written (failedFile())
         InstallationFailed, // a staged file could not be installed (failedFile()); all undone
     };
 

@@ -17,8 +17,7 @@ std::wstring queryProductVersion(const std::wstring &fileName)
         return std::wstring();
     void *value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(data.data(), L"\\StringFileInfo\\080404b0\\ProductVersion", &value, &length)
-        || value == nullptr)
+    if (!VerQueryValueW(data.data(), L"\\StringFileInfo\\080404b0\\ProductVersion", &value, &length) || value == nullptr)
         return std::wstring();
     // The text ends at its NUL, but never beyond the length the service
     // reports or the buffer: a damaged file may lack the NUL.

@@ -26,8 +26,7 @@ QtDownload::QtDownload(QWidget *parent) : QWidget(parent), ui(new Ui_QtDownload)
 
     Fetcher &transfers = run->fetcher();
     connect(&transfers, SIGNAL(dataArrived(qint64)), this, SLOT(slotReadyRead()));
-    connect(&transfers, SIGNAL(failed(QNetworkReply::NetworkError)), this,
-            SLOT(DownloadError(QNetworkReply::NetworkError)));
+    connect(&transfers, SIGNAL(failed(QNetworkReply::NetworkError)), this, SLOT(DownloadError(QNetworkReply::NetworkError)));
     connect(&transfers, SIGNAL(stalled()), this, SLOT(handleTimeOut()));
     connect(run, &UpdateRun::fileStarted, this, &QtDownload::showDownloadStatus);
     run->setApplicationFolder(QCoreApplication::applicationDirPath());

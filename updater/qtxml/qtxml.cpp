@@ -19,9 +19,7 @@ void showError(const QString &text)
 
 } // namespace
 
-QtXML::QtXML(QTreeWidget *tree) : tree(tree)
-{
-}
+QtXML::QtXML(QTreeWidget *tree) : tree(tree) { }
 
 bool QtXML::readData(const QByteArray &data)
 {
@@ -67,7 +65,7 @@ bool QtXML::writeFile(const QString &fileName)
 void QtXML::appendRows(const ManifestReader &reader)
 {
     lastError = reader.errorString();
-    QList<QTreeWidgetItem *> parents{tree->invisibleRootItem()};
+    QList<QTreeWidgetItem *> parents {tree->invisibleRootItem()};
     for (const ManifestItem &row : reader.rows()) {
         auto *item = new QTreeWidgetItem(parents.at(row.depth));
         if (!row.label.isEmpty())

@@ -76,10 +76,7 @@ private:
         return scheme == QLatin1String("http") ? web.httpBase() : web.httpsBase();
     }
 
-    void trustTestCa(Fetcher &fetcher)
-    {
-        fetcher.setExtraCaCertificates(QSslCertificate::fromPath(web.caCertificatePath()));
-    }
+    void trustTestCa(Fetcher &fetcher) { fetcher.setExtraCaCertificates(QSslCertificate::fromPath(web.caCertificatePath())); }
 
 private slots:
     void initTestCase()
@@ -100,12 +97,12 @@ private slots:
         QTest::addColumn<int>("error");
         for (const QString scheme : {"ftp", "http", "https"}) {
             const QByteArray prefix = scheme.toLatin1() + ": ";
-            QTest::newRow(prefix + "whole file") << scheme << "a.bin" << qint64(FileSize) << FetchOutcome::Done
-                                                 << int(QNetworkReply::NoError);
-            QTest::newRow(prefix + "missing file") << scheme << "absent.bin" << qint64(-1) << FetchOutcome::Failed
-                                                   << int(QNetworkReply::ContentNotFoundError);
-            QTest::newRow(prefix + "longer than listed") << scheme << "a.bin" << qint64(1000) << FetchOutcome::Failed
-                                                         << int(QNetworkReply::NoError);
+            QTest::newRow(prefix + "whole file")
+                << scheme << "a.bin" << qint64(FileSize) << FetchOutcome::Done << int(QNetworkReply::NoError);
+            QTest::newRow(prefix + "missing file")
+                << scheme << "absent.bin" << qint64(-1) << FetchOutcome::Failed << int(QNetworkReply::ContentNotFoundError);
+            QTest::newRow(prefix + "longer than listed")
+                << scheme << "a.bin" << qint64(1000) << FetchOutcome::Failed << int(QNetworkReply::NoError);
             QTest::newRow(prefix + "stalled") << scheme << "stalls.bin" << qint64(-1) << FetchOutcome::Stalled
                                               << int(QNetworkReply::NoError);
         }
@@ -210,8 +207,7 @@ private slots:
         Fetcher fetcher;
         trustTestCa(fetcher);
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(fetchInto(fetcher, address + QStringLiteral("small/%1.txt").arg(i)).result.outcome,
-                     FetchOutcome::Done);
+            QCOMPARE(fetchInto(fetcher, address + QStringLiteral("small/%1.txt").arg(i)).result.outcome, FetchOutcome::Done);
         QCOMPARE(scheme == QLatin1String("ftp") ? ftp.logins() : web.connections(), 1);
     }
 };

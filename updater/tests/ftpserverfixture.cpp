@@ -18,10 +18,14 @@ const QString LoginLog = QStringLiteral("logins.txt");
 QString paceName(FtpServerFixture::Pace pace)
 {
     switch (pace) {
-    case FtpServerFixture::Slow: return QStringLiteral("slow");
-    case FtpServerFixture::Stall: return QStringLiteral("stall");
-    case FtpServerFixture::Delay: return QStringLiteral("delay");
-    case FtpServerFixture::Normal: break;
+    case FtpServerFixture::Slow:
+        return QStringLiteral("slow");
+    case FtpServerFixture::Stall:
+        return QStringLiteral("stall");
+    case FtpServerFixture::Delay:
+        return QStringLiteral("delay");
+    case FtpServerFixture::Normal:
+        break;
     }
     return QString();
 }
@@ -38,8 +42,7 @@ FtpServerFixture::~FtpServerFixture()
 
 QString FtpServerFixture::start(const QString &root, const QMap<QString, Pace> &paces)
 {
-    QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--user"), User,
-                          QStringLiteral("--password"), Password};
+    QStringList arguments {QStringLiteral("--root"), root, QStringLiteral("--user"), User, QStringLiteral("--password"), Password};
     for (auto pace = paces.cbegin(); pace != paces.cend(); ++pace) {
         if (pace.value() != Normal)
             arguments << QStringLiteral("--pace") << pace.key() + QLatin1Char('=') + paceName(pace.value());
@@ -49,8 +52,8 @@ QString FtpServerFixture::start(const QString &root, const QMap<QString, Pace> &
 
 QString FtpServerFixture::startSilent()
 {
-    return launch({QStringLiteral("--root"), QStringLiteral("."), QStringLiteral("--user"), User,
-                   QStringLiteral("--password"), Password, QStringLiteral("--silent")});
+    return launch({QStringLiteral("--root"), QStringLiteral("."), QStringLiteral("--user"), User, QStringLiteral("--password"), Password,
+        QStringLiteral("--silent")});
 }
 
 QString FtpServerFixture::launch(const QStringList &arguments)
@@ -59,9 +62,8 @@ QString FtpServerFixture::launch(const QStringList &arguments)
     QFile::remove(logFolder.filePath(LoginLog));
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(Python,
-                  QStringList{QStringLiteral(FTPSERVER_SCRIPT), QStringLiteral("--login-log"), logFolder.filePath(LoginLog)}
-                      + arguments,
-                  QIODevice::ReadOnly);
+        QStringList {QStringLiteral(FTPSERVER_SCRIPT), QStringLiteral("--login-log"), logFolder.filePath(LoginLog)} + arguments,
+        QIODevice::ReadOnly);
     if (!process.waitForStarted(StartTimeoutMs))
         return QString();
     while (!process.canReadLine()) {

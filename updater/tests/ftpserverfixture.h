@@ -15,9 +15,9 @@ public:
     // How the server sends a file (see ftpserver.py for the figures).
     enum Pace {
         Normal, // at full speed
-        Slow,   // small chunks separated by pauses shorter than the stall limit
-        Stall,  // one chunk, then silence with the transfer left open
-        Delay,  // silence longer than the stall limit, then the whole file
+        Slow, // small chunks separated by pauses shorter than the stall limit
+        Stall, // one chunk, then silence with the transfer left open
+        Delay, // silence longer than the stall limit, then the whole file
     };
 
     static const QString User;

@@ -49,8 +49,7 @@ private slots:
     {
         const qint64 free = QStorageInfo(root.path()).bytesAvailable();
         if (free < FreeSpaceNeeded)
-            QSKIP(qPrintable(QStringLiteral("needs %1 GiB of free disk space, %2 GiB left")
-                                 .arg(FreeSpaceNeeded >> 30).arg(free >> 30)));
+            QSKIP(qPrintable(QStringLiteral("needs %1 GiB of free disk space, %2 GiB left").arg(FreeSpaceNeeded >> 30).arg(free >> 30)));
         const QString release = root.filePath(QStringLiteral("server/~repair"));
         QVERIFY(QDir().mkpath(release));
         QFile huge(release + QStringLiteral("/huge.bin"));
@@ -96,12 +95,10 @@ private slots:
         QDir::setCurrent(previous);
 
         const qint64 peak = peakMemoryKiB();
-        qInfo("%s: 5 GiB updated in %lld s, peak memory of the process %.1f MiB", qPrintable(scheme), seconds,
-              peak / 1024.0);
+        qInfo("%s: 5 GiB updated in %lld s, peak memory of the process %.1f MiB", qPrintable(scheme), seconds, peak / 1024.0);
         QCOMPARE(outcome, UpdateRun::Outcome::Installed);
         QCOMPARE(QFileInfo(app.filePath(QStringLiteral("huge.bin"))).size(), HugeSize);
-        QCOMPARE(QDir(app.filePath(QStringLiteral("cache/update_temp"))).entryList(QDir::Files | QDir::Hidden),
-                 QStringList());
+        QCOMPARE(QDir(app.filePath(QStringLiteral("cache/update_temp"))).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY2(peak > 0 && peak < PeakMemoryBoundKiB, qPrintable(QString::number(peak)));
     }
 };

@@ -11,20 +11,19 @@
 
 namespace {
 
-const QByteArray WorkedExample =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<fileList>\n"
-    "    <entry dir=\"[2.2.9]\">\n"
-    "        <file>\n"
-    "            <name>download.exe</name>\n"
-    "            <size>65536</size>\n"
-    "        </file>\n"
-    "        <file>\n"
-    "            <name>repair.exe</name>\n"
-    "            <size>2048</size>\n"
-    "        </file>\n"
-    "    </entry>\n"
-    "</fileList>\n";
+const QByteArray WorkedExample = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<fileList>\n"
+                                 "    <entry dir=\"[2.2.9]\">\n"
+                                 "        <file>\n"
+                                 "            <name>download.exe</name>\n"
+                                 "            <size>65536</size>\n"
+                                 "        </file>\n"
+                                 "        <file>\n"
+                                 "            <name>repair.exe</name>\n"
+                                 "            <size>2048</size>\n"
+                                 "        </file>\n"
+                                 "    </entry>\n"
+                                 "</fileList>\n";
 
 const QStringList WorkedExampleRows = {"[2.2.9]|", "  download.exe|65536", "  repair.exe|2048"};
 
@@ -49,8 +48,7 @@ QStringList boxTexts(const MessageBoxWatcher &watcher)
 {
     QStringList texts;
     for (const ShownBox &box : watcher.boxes()) {
-        if (box.title != QStringLiteral("错误") || box.icon != QMessageBox::Critical || box.buttonCount != 1
-            || box.hasParent)
+        if (box.title != QStringLiteral("错误") || box.icon != QMessageBox::Critical || box.buttonCount != 1 || box.hasParent)
             texts << QStringLiteral("box of the wrong kind");
         texts << box.text;
     }
@@ -81,69 +79,63 @@ void ManifestReadTest::readData_data()
 
     const QString parseFailed = QStringLiteral("未能解析更新配置");
     QTest::newRow("worked example") << WorkedExample << true << WorkedExampleRows;
-    QTest::newRow("dir wins over info")
-        << QByteArray("<fileList><entry info=\"label\" dir=\"[1.0]\"/></fileList>") << true << QStringList{"[1.0]|"};
-    QTest::newRow("info when dir is empty")
-        << QByteArray("<fileList><entry dir=\"\" info=\"label\"/></fileList>") << true << QStringList{"label|"};
+    QTest::newRow("dir wins over info") << QByteArray("<fileList><entry info=\"label\" dir=\"[1.0]\"/></fileList>") << true
+                                        << QStringList {"[1.0]|"};
+    QTest::newRow("info when dir is empty") << QByteArray("<fileList><entry dir=\"\" info=\"label\"/></fileList>") << true
+                                            << QStringList {"label|"};
     QTest::newRow("info on a file without name")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file info=\"note\"><size>7</size></file></entry></fileList>")
-        << true << QStringList{"[1]|", "  note|7"};
-    QTest::newRow("name overrides the label")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file info=\"note\"><name>a.txt</name></file></entry></fileList>")
-        << true << QStringList{"[1]|", "  a.txt|"};
-    QTest::newRow("missing size")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file><name>a.txt</name></file></entry></fileList>") << true
-        << QStringList{"[1]|", "  a.txt|"};
-    QTest::newRow("missing name")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file><size>12</size></file></entry></fileList>") << true
-        << QStringList{"[1]|", "  |12"};
-    QTest::newRow("size kept as written")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file><name>a</name><size> 1,024 </size></file></entry></fileList>")
-        << true << QStringList{"[1]|", "  a| 1,024 "};
-    QTest::newRow("unknown elements skipped at every level")
-        << QByteArray("<fileList><meta><entry dir=\"[hidden]\"/></meta>"
-                      "<entry dir=\"[1]\" colour=\"red\"><extra><file><name>no</name></file></extra>"
-                      "<file><note><name>no</name></note><name>a.txt</name><comment/><size>3</size></file>"
-                      "</entry></fileList>")
-        << true << QStringList{"[1]|", "  a.txt|3"};
-    QTest::newRow("case-different names are unknown")
-        << QByteArray("<fileList><Entry dir=\"[0]\"/><entry dir=\"[1]\">"
-                      "<File><name>no</name></File><file><Name>no</Name><name>a</name><SIZE>9</SIZE></file>"
-                      "</entry></fileList>")
-        << true << QStringList{"[1]|", "  a|"};
-    QTest::newRow("stray file under fileList")
-        << QByteArray("<fileList><file><name>stray</name><size>1</size></file><entry dir=\"[1]\"/></fileList>")
-        << true << QStringList{"[1]|"};
+        << QByteArray("<fileList><entry dir=\"[1]\"><file info=\"note\"><size>7</size></file></entry></fileList>") << true
+        << QStringList {"[1]|", "  note|7"};
+    QTest::newRow("name overrides the label") << QByteArray(
+        "<fileList><entry dir=\"[1]\"><file info=\"note\"><name>a.txt</name></file></entry></fileList>")
+                                              << true << QStringList {"[1]|", "  a.txt|"};
+    QTest::newRow("missing size") << QByteArray("<fileList><entry dir=\"[1]\"><file><name>a.txt</name></file></entry></fileList>") << true
+                                  << QStringList {"[1]|", "  a.txt|"};
+    QTest::newRow("missing name") << QByteArray("<fileList><entry dir=\"[1]\"><file><size>12</size></file></entry></fileList>") << true
+                                  << QStringList {"[1]|", "  |12"};
+    QTest::newRow("size kept as written") << QByteArray(
+        "<fileList><entry dir=\"[1]\"><file><name>a</name><size> 1,024 </size></file></entry></fileList>")
+                                          << true << QStringList {"[1]|", "  a| 1,024 "};
+    QTest::newRow("unknown elements skipped at every level") << QByteArray(
+        "<fileList><meta><entry dir=\"[hidden]\"/></meta>"
+        "<entry dir=\"[1]\" colour=\"red\"><extra><file><name>no</name></file></extra>"
+        "<file><note><name>no</name></note><name>a.txt</name><comment/><size>3</size></file>"
+        "</entry></fileList>") << true << QStringList {"[1]|", "  a.txt|3"};
+    QTest::newRow("case-different names are unknown") << QByteArray(
+        "<fileList><Entry dir=\"[0]\"/><entry dir=\"[1]\">"
+        "<File><name>no</name></File><file><Name>no</Name><name>a</name><SIZE>9</SIZE></file>"
+        "</entry></fileList>") << true << QStringList {"[1]|", "  a|"};
+    QTest::newRow("stray file under fileList") << QByteArray(
+        "<fileList><file><name>stray</name><size>1</size></file><entry dir=\"[1]\"/></fileList>")
+                                               << true << QStringList {"[1]|"};
     QTest::newRow("entry and file nest in each other")
         << QByteArray("<fileList><entry dir=\"[1]\"><entry dir=\"inner\"><file><name>a</name></file></entry>"
                       "<file><name>b</name><file><name>c</name></file></file></entry></fileList>")
-        << true << QStringList{"[1]|", "  inner|", "    a|", "  b|", "    c|"};
+        << true << QStringList {"[1]|", "  inner|", "    a|", "  b|", "    c|"};
     QTest::newRow("comments and instructions ignored")
         << QByteArray("<?xml version=\"1.0\"?><!-- release --><fileList><?pi x?><entry dir=\"[1]\"><!-- c -->"
                       "<file><name>a</name></file></entry></fileList>")
-        << true << QStringList{"[1]|", "  a|"};
-    QTest::newRow("white space in names kept")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file><name> a b.txt </name></file></entry></fileList>")
-        << true << QStringList{"[1]|", "   a b.txt |"};
-    QTest::newRow("escaped characters")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file><name>a&amp;b&lt;c.txt</name></file></entry></fileList>")
-        << true << QStringList{"[1]|", "  a&b<c.txt|"};
-    QTest::newRow("child element inside name")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file><name>a<b/>c</name><size>1</size></file>"
-                      "<file><name>later</name></file></entry></fileList>")
-        << false << QStringList{"[1]|", "  a|", parseFailed};
-    QTest::newRow("child element inside size")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file><name>a</name><size>1<i/></size></file></entry></fileList>")
-        << false << QStringList{"[1]|", "  a|1", parseFailed};
-    QTest::newRow("wrong document element")
-        << QByteArray("<manifest><entry dir=\"[1]\"/></manifest>") << false << QStringList{parseFailed};
-    QTest::newRow("empty data") << QByteArray() << false << QStringList{parseFailed};
-    QTest::newRow("not XML") << QByteArray("530 Login incorrect.") << false << QStringList{parseFailed};
-    QTest::newRow("truncated; rows read so far stay")
-        << WorkedExample.left(WorkedExample.indexOf("repair.exe")) << false
-        << QStringList{"[2.2.9]|", "  download.exe|65536", "  |", parseFailed};
-    QTest::newRow("mismatched end tag")
-        << QByteArray("<fileList><entry dir=\"[1]\"></file></fileList>") << false << QStringList{"[1]|", parseFailed};
+        << true << QStringList {"[1]|", "  a|"};
+    QTest::newRow("white space in names kept") << QByteArray(
+        "<fileList><entry dir=\"[1]\"><file><name> a b.txt </name></file></entry></fileList>")
+                                               << true << QStringList {"[1]|", "   a b.txt |"};
+    QTest::newRow("escaped characters") << QByteArray(
+        "<fileList><entry dir=\"[1]\"><file><name>a&amp;b&lt;c.txt</name></file></entry></fileList>")
+                                        << true << QStringList {"[1]|", "  a&b<c.txt|"};
+    QTest::newRow("child element inside name") << QByteArray("<fileList><entry dir=\"[1]\"><file><name>a<b/>c</name><size>1</size></file>"
+                                                             "<file><name>later</name></file></entry></fileList>")
+                                               << false << QStringList {"[1]|", "  a|", parseFailed};
+    QTest::newRow("child element inside size") << QByteArray(
+        "<fileList><entry dir=\"[1]\"><file><name>a</name><size>1<i/></size></file></entry></fileList>")
+                                               << false << QStringList {"[1]|", "  a|1", parseFailed};
+    QTest::newRow("wrong document element") << QByteArray("<manifest><entry dir=\"[1]\"/></manifest>") << false
+                                            << QStringList {parseFailed};
+    QTest::newRow("empty data") << QByteArray() << false << QStringList {parseFailed};
+    QTest::newRow("not XML") << QByteArray("530 Login incorrect.") << false << QStringList {parseFailed};
+    QTest::newRow("truncated; rows read so far stay") << WorkedExample.left(WorkedExample.indexOf("repair.exe")) << false
+                                                      << QStringList {"[2.2.9]|", "  download.exe|65536", "  |", parseFailed};
+    QTest::newRow("mismatched end tag") << QByteArray("<fileList><entry dir=\"[1]\"></file></fileList>") << false
+                                        << QStringList {"[1]|", parseFailed};
 }
 
 void ManifestReadTest::readData()
@@ -167,13 +159,12 @@ void ManifestReadTest::readFile_data()
     QTest::addColumn<QStringList>("rows"); // "%1" stands for the file name
 
     QTest::newRow("worked example") << WorkedExample << true << WorkedExampleRows;
-    QTest::newRow("missing file") << QByteArray() << false << QStringList{"不能读取文件%1"};
-    QTest::newRow("wrong document element")
-        << QByteArray("<books><entry dir=\"[1]\"/></books>") << false << QStringList{"未能解析文件%1"};
-    QTest::newRow("truncated") << WorkedExample.left(80) << false << QStringList{"[2.2.9]|", "未能解析文件%1"};
-    QTest::newRow("child element inside name")
-        << QByteArray("<fileList><entry dir=\"[1]\"><file><name>a<b/></name></file></entry></fileList>") << false
-        << QStringList{"[1]|", "  a|", "未能解析文件%1"};
+    QTest::newRow("missing file") << QByteArray() << false << QStringList {"不能读取文件%1"};
+    QTest::newRow("wrong document element") << QByteArray("<books><entry dir=\"[1]\"/></books>") << false << QStringList {"未能解析文件%1"};
+    QTest::newRow("truncated") << WorkedExample.left(80) << false << QStringList {"[2.2.9]|", "未能解析文件%1"};
+    QTest::newRow("child element inside name") << QByteArray(
+        "<fileList><entry dir=\"[1]\"><file><name>a<b/></name></file></entry></fileList>")
+                                               << false << QStringList {"[1]|", "  a|", "未能解析文件%1"};
 }
 
 void ManifestReadTest::readFile()
@@ -259,36 +250,31 @@ void ManifestReadTest::adversarialManifests_data()
     const int deep = 100000;
     QTest::newRow("unknown elements nested 100 000 deep")
         << inEntry(repeated("<x>", deep) + repeated("</x>", deep)) << true << 1 << QString();
-    QTest::newRow("entries nested 64 deep")
-        << "<fileList>" + repeated("<entry>", 64) + repeated("</entry>", 64) + "</fileList>" << true << 64 << QString();
+    QTest::newRow("entries nested 64 deep") << "<fileList>" + repeated("<entry>", 64) + repeated("</entry>", 64) + "</fileList>" << true
+                                            << 64 << QString();
     QTest::newRow("entries nested 100 000 deep")
-        << "<fileList>" + repeated("<entry>", deep) + repeated("</entry>", deep) + "</fileList>" << false << 64
-        << QStringLiteral("64");
-    QTest::newRow("files nested 65 deep")
-        << inEntry(repeated("<file>", 64) + repeated("</file>", 64)) << false << 64 << QStringLiteral("64");
-    QTest::newRow("100 000 files")
-        << inEntry(repeated("<file><name>a.txt</name><size>1</size><sha256>00</sha256></file>", deep)) << true
-        << deep + 1 << QString();
-    QTest::newRow("a name of 8 MiB") << inEntry("<file><name>" + QByteArray(8 << 20, 'n') + "</name></file>") << true
-                                     << 2 << QString();
+        << "<fileList>" + repeated("<entry>", deep) + repeated("</entry>", deep) + "</fileList>" << false << 64 << QStringLiteral("64");
+    QTest::newRow("files nested 65 deep") << inEntry(repeated("<file>", 64) + repeated("</file>", 64)) << false << 64
+                                          << QStringLiteral("64");
+    QTest::newRow("100 000 files") << inEntry(repeated("<file><name>a.txt</name><size>1</size><sha256>00</sha256></file>", deep)) << true
+                                   << deep + 1 << QString();
+    QTest::newRow("a name of 8 MiB") << inEntry("<file><name>" + QByteArray(8 << 20, 'n') + "</name></file>") << true << 2 << QString();
     QTest::newRow("200 attributes") << inEntry("<file " + manyAttributes(200) + "/>") << true << 2 << QString();
     // The XML reader checks attributes for duplicates pairwise: 100 000 of
     // them would take minutes, so such a tag is refused before parsing.
-    QTest::newRow("100 000 attributes") << inEntry("<file " + manyAttributes(100000) + "/>") << false << 0
-                                        << QStringLiteral("1000");
-    QTest::newRow("invalid UTF-8 in a name")
-        << inEntry("<file><name>a\xff\xfe\xc3(</name></file>") << false << 0 << QString();
+    QTest::newRow("100 000 attributes") << inEntry("<file " + manyAttributes(100000) + "/>") << false << 0 << QStringLiteral("1000");
+    QTest::newRow("invalid UTF-8 in a name") << inEntry("<file><name>a\xff\xfe\xc3(</name></file>") << false << 0 << QString();
     QTest::newRow("entity expansion bomb")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE fileList [<!ENTITY a \"aaaaaaaaaa\">"
                       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
                       "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
                       "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
                       "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>")
-               + inEntry("<file><name>&i;</name></file>")
+            + inEntry("<file><name>&i;</name></file>")
         << false << 2 << QString();
     QTest::newRow("external entity not read")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE fileList [<!ENTITY x SYSTEM \"file:///etc/os-release\">]>")
-               + inEntry("<file><name>&x;</name></file>")
+            + inEntry("<file><name>&x;</name></file>")
         << true << 2 << QString();
 }
 

@@ -44,9 +44,11 @@ QByteArray manifestText(const QList<QPair<QString, int>> &files)
     } else {
         lines << R"(    <entry dir="[2.2.9]">)";
         for (const auto &file : files)
-            lines << "        <file>" << "            <name>" + file.first + "</name>"
+            lines << "        <file>"
+                  << "            <name>" + file.first + "</name>"
                   << "            <size>" + QString::number(file.second) + "</size>"
-                  << "            <sha256>" + hashOfSize(file.second) + "</sha256>" << "        </file>";
+                  << "            <sha256>" + hashOfSize(file.second) + "</sha256>"
+                  << "        </file>";
         lines << "    </entry>";
     }
     lines << "</fileList>";
@@ -95,7 +97,7 @@ void ManifestWriteTest::init()
 {
     QVERIFY(scratch.isValid());
     release = scratch.path() + QStringLiteral("/release-") + QTest::currentTestFunction() + QLatin1Char('-')
-              + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     QVERIFY(QDir().mkpath(release));
     manifest = release + QStringLiteral(".xml");
 }
@@ -108,23 +110,24 @@ void ManifestWriteTest::workedExampleByteForByte()
     xml.setReleaseFolder(release);
     DebugLog log;
     QVERIFY(xml.writeFile(manifest));
-    QCOMPARE(readAll(manifest), textLines({
-        R"(<?xml version="1.0" encoding="UTF-8"?>)",
-        R"(<fileList>)",
-        R"(    <entry dir="[2.2.9]">)",
-        R"(        <file>)",
-        R"(            <name>download.exe</name>)",
-        R"(            <size>65536</size>)",
-        R"(            <sha256>1f8745f0d2d1387ec1af2211a3cf417b2e9e885e853472649c1d979d0e9370e3</sha256>)",
-        R"(        </file>)",
-        R"(        <file>)",
-        R"(            <name>repair.exe</name>)",
-        R"(            <size>2048</size>)",
-        R"(            <sha256>1d1801f753ccd9fa57966c46f360585caf83337a394a5f238d4e4e7d6005788d</sha256>)",
-        R"(        </file>)",
-        R"(    </entry>)",
-        R"(</fileList>)",
-    }));
+    QCOMPARE(readAll(manifest),
+        textLines({
+            R"(<?xml version="1.0" encoding="UTF-8"?>)",
+            R"(<fileList>)",
+            R"(    <entry dir="[2.2.9]">)",
+            R"(        <file>)",
+            R"(            <name>download.exe</name>)",
+            R"(            <size>65536</size>)",
+            R"(            <sha256>1f8745f0d2d1387ec1af2211a3cf417b2e9e885e853472649c1d979d0e9370e3</sha256>)",
+            R"(        </file>)",
+            R"(        <file>)",
+            R"(            <name>repair.exe</name>)",
+            R"(            <size>2048</size>)",
+            R"(            <sha256>1d1801f753ccd9fa57966c46f360585caf83337a394a5f238d4e4e7d6005788d</sha256>)",
+            R"(        </file>)",
+            R"(    </entry>)",
+            R"(</fileList>)",
+        }));
     // Listed in name order.
     const QStringList listed = log.lines().filter(QStringLiteral(" :  "));
     QCOMPARE(listed, QStringList({R"("download.exe" :  65536)", R"("repair.exe" :  2048)"}));
@@ -132,30 +135,26 @@ void ManifestWriteTest::workedExampleByteForByte()
 
 void ManifestWriteTest::listing_data()
 {
-    QTest::addColumn<QStringList>("files");      // relative path, size = its length
-    QTest::addColumn<QStringList>("fileLinks");  // "link=target" symbolic links to files
+    QTest::addColumn<QStringList>("files"); // relative path, size = its length
+    QTest::addColumn<QStringList>("fileLinks"); // "link=target" symbolic links to files
     QTest::addColumn<QStringList>("folderLinks"); // "link=target" symbolic links to folders
     QTest::addColumn<QStringList>("listed");
 
     QTest::newRow("empty folder") << QStringList() << QStringList() << QStringList() << QStringList();
     QTest::newRow("nested folders with slashes")
-        << QStringList{"data/templates/report.txt", "data/help.txt", "readme.txt"} << QStringList() << QStringList()
-        << QStringList{"data/help.txt", "data/templates/report.txt", "readme.txt"};
+        << QStringList {"data/templates/report.txt", "data/help.txt", "readme.txt"} << QStringList() << QStringList()
+        << QStringList {"data/help.txt", "data/templates/report.txt", "readme.txt"};
     QTest::newRow("hidden file listed, hidden folder not")
-        << QStringList{".hidden", ".cache/inside.txt", "data/.secret", "data/.git/config"} << QStringList()
-        << QStringList() << QStringList{".hidden", "data/.secret"};
-    QTest::newRow("links to files not listed")
-        << QStringList{"real.txt"} << QStringList{"link.txt=real.txt", "data/up.txt=../real.txt"} << QStringList()
-        << QStringList{"real.txt"};
+        << QStringList {".hidden", ".cache/inside.txt", "data/.secret", "data/.git/config"} << QStringList() << QStringList()
+        << QStringList {".hidden", "data/.secret"};
+    QTest::newRow("links to files not listed") << QStringList {"real.txt"} << QStringList {"link.txt=real.txt", "data/up.txt=../real.txt"}
+                                               << QStringList() << QStringList {"real.txt"};
     QTest::newRow("links to folders not followed")
-        << QStringList{"data/a.txt"} << QStringList() << QStringList{"mirror=data", "data/loop=.."}
-        << QStringList{"data/a.txt"};
-    QTest::newRow("names differing in case, upper case first")
-        << QStringList{"b.txt", "B.txt", "a.txt", "Z/z.txt"} << QStringList() << QStringList()
-        << QStringList{"B.txt", "Z/z.txt", "a.txt", "b.txt"};
-    QTest::newRow("names escaped")
-        << QStringList{"a&b <c>.txt", "中文.txt"} << QStringList() << QStringList()
-        << QStringList{"a&amp;b &lt;c&gt;.txt", "中文.txt"};
+        << QStringList {"data/a.txt"} << QStringList() << QStringList {"mirror=data", "data/loop=.."} << QStringList {"data/a.txt"};
+    QTest::newRow("names differing in case, upper case first") << QStringList {"b.txt", "B.txt", "a.txt", "Z/z.txt"} << QStringList()
+                                                               << QStringList() << QStringList {"B.txt", "Z/z.txt", "a.txt", "b.txt"};
+    QTest::newRow("names escaped") << QStringList {"a&b <c>.txt", "中文.txt"} << QStringList() << QStringList()
+                                   << QStringList {"a&amp;b &lt;c&gt;.txt", "中文.txt"};
 }
 
 void ManifestWriteTest::listing()
@@ -200,8 +199,7 @@ void ManifestWriteTest::releaseFolderSpellings()
     writeFileOfSize(release + "/a/b.dll", 5);
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(release + QStringLiteral("/..")));
-    const QString folder =
-        spelling == QStringLiteral("relative") ? QFileInfo(release).fileName() : QString(spelling).arg(release);
+    const QString folder = spelling == QStringLiteral("relative") ? QFileInfo(release).fileName() : QString(spelling).arg(release);
     QtXML xml(nullptr);
     xml.setReleaseFolder(folder);
     const bool written = xml.writeFile(manifest);

@@ -83,18 +83,16 @@ void MinisignTest::runMinisign(const QStringList &arguments) const
     QCOMPARE(minisign.exitCode(), 0);
 }
 
-bool MinisignTest::minisignAccepts(const QByteArray &message, const QByteArray &signature,
-                                   const QString &keyName) const
+bool MinisignTest::minisignAccepts(const QByteArray &message, const QByteArray &signature, const QString &keyName) const
 {
     write(QStringLiteral("checked"), message);
     write(QStringLiteral("checked.minisig"), signature);
     QProcess minisign;
     minisign.setWorkingDirectory(folder.path());
-    minisign.start(QStringLiteral("minisign"), {QStringLiteral("-V"), QStringLiteral("-q"), QStringLiteral("-p"),
-                                                keyName, QStringLiteral("-m"), QStringLiteral("checked")});
+    minisign.start(QStringLiteral("minisign"),
+        {QStringLiteral("-V"), QStringLiteral("-q"), QStringLiteral("-p"), keyName, QStringLiteral("-m"), QStringLiteral("checked")});
     minisign.closeWriteChannel();
-    return minisign.waitForFinished(30000) && minisign.exitStatus() == QProcess::NormalExit
-        && minisign.exitCode() == 0;
+    return minisign.waitForFinished(30000) && minisign.exitStatus() == QProcess::NormalExit && minisign.exitCode() == 0;
 }
 
 void MinisignTest::initTestCase()
@@ -102,16 +100,15 @@ void MinisignTest::initTestCase()
     QVERIFY(folder.isValid());
     write(QStringLiteral("QNAPP.xml"), message);
     for (const QString key : {QStringLiteral("a"), QStringLiteral("b")})
-        runMinisign({QStringLiteral("-G"), QStringLiteral("-W"), QStringLiteral("-p"), key + QStringLiteral(".pub"),
-                     QStringLiteral("-s"), key + QStringLiteral(".key")});
-    runMinisign({QStringLiteral("-S"), QStringLiteral("-s"), QStringLiteral("a.key"), QStringLiteral("-m"),
-                 QStringLiteral("QNAPP.xml"), QStringLiteral("-x"), QStringLiteral("prehashed.minisig"),
-                 QStringLiteral("-t"), QStringLiteral("release 2.2.9")});
-    runMinisign({QStringLiteral("-S"), QStringLiteral("-l"), QStringLiteral("-s"), QStringLiteral("a.key"),
-                 QStringLiteral("-m"), QStringLiteral("QNAPP.xml"), QStringLiteral("-x"),
-                 QStringLiteral("legacy.minisig"), QStringLiteral("-t"), QStringLiteral("legacy release")});
-    runMinisign({QStringLiteral("-S"), QStringLiteral("-s"), QStringLiteral("b.key"), QStringLiteral("-m"),
-                 QStringLiteral("QNAPP.xml"), QStringLiteral("-x"), QStringLiteral("other-key.minisig")});
+        runMinisign({QStringLiteral("-G"), QStringLiteral("-W"), QStringLiteral("-p"), key + QStringLiteral(".pub"), QStringLiteral("-s"),
+            key + QStringLiteral(".key")});
+    runMinisign({QStringLiteral("-S"), QStringLiteral("-s"), QStringLiteral("a.key"), QStringLiteral("-m"), QStringLiteral("QNAPP.xml"),
+        QStringLiteral("-x"), QStringLiteral("prehashed.minisig"), QStringLiteral("-t"), QStringLiteral("release 2.2.9")});
+    runMinisign({QStringLiteral("-S"), QStringLiteral("-l"), QStringLiteral("-s"), QStringLiteral("a.key"), QStringLiteral("-m"),
+        QStringLiteral("QNAPP.xml"), QStringLiteral("-x"), QStringLiteral("legacy.minisig"), QStringLiteral("-t"),
+        QStringLiteral("legacy release")});
+    runMinisign({QStringLiteral("-S"), QStringLiteral("-s"), QStringLiteral("b.key"), QStringLiteral("-m"), QStringLiteral("QNAPP.xml"),
+        QStringLiteral("-x"), QStringLiteral("other-key.minisig")});
 }
 
 void MinisignTest::publicKeyFiles_data()
@@ -135,8 +132,7 @@ void MinisignTest::publicKeyFiles_data()
     QTest::newRow("other algorithm") << Edit([](QByteArray text) {
         return editDecodedLine(text, 1, [](QByteArray &bytes) { bytes[1] = 'x'; });
     }) << false;
-    QTest::newRow("a signature file instead") << Edit([this](QByteArray) { return read(QStringLiteral("prehashed.minisig")); })
-                                              << false;
+    QTest::newRow("a signature file instead") << Edit([this](QByteArray) { return read(QStringLiteral("prehashed.minisig")); }) << false;
 }
 
 void MinisignTest::publicKeyFiles()
@@ -165,68 +161,52 @@ void MinisignTest::signatures_data()
     const Edit same = [](QByteArray text) { return text; };
     const QString prehashed = QStringLiteral("prehashed.minisig");
     const QString legacy = QStringLiteral("legacy.minisig");
-    const auto flipByte = [](int index) {
-        return [index](QByteArray &bytes) { bytes[index] = char(bytes.at(index) ^ 0x01); };
-    };
+    const auto flipByte = [](int index) { return [index](QByteArray &bytes) { bytes[index] = char(bytes.at(index) ^ 0x01); }; };
 
     QTest::newRow("prehashed") << prehashed << same << same << MinisignVerdict::Valid;
     QTest::newRow("legacy") << legacy << same << same << MinisignVerdict::Valid;
-    QTest::newRow("Windows line ends")
-        << prehashed << Edit([](QByteArray text) { return text.replace("\n", "\r\n"); }) << same
-        << MinisignVerdict::Valid;
+    QTest::newRow("Windows line ends") << prehashed << Edit([](QByteArray text) { return text.replace("\n", "\r\n"); }) << same
+                                       << MinisignVerdict::Valid;
     QTest::newRow("prehashed, manifest changed after signing")
-        << prehashed << same << Edit([](QByteArray text) { return text.replace("2.2.9", "2.3.0"); })
-        << MinisignVerdict::Forged;
+        << prehashed << same << Edit([](QByteArray text) { return text.replace("2.2.9", "2.3.0"); }) << MinisignVerdict::Forged;
     QTest::newRow("legacy, manifest changed after signing")
         << legacy << same << Edit([](QByteArray text) { return text + " "; }) << MinisignVerdict::Forged;
-    QTest::newRow("signed with another key")
-        << QStringLiteral("other-key.minisig") << same << same << MinisignVerdict::WrongKey;
-    QTest::newRow("another key's signature under this key's id")
-        << QStringLiteral("other-key.minisig") << Edit([this](QByteArray text) {
-               const QByteArray ownId = QByteArray::fromBase64(line(read(QStringLiteral("prehashed.minisig")), 1)).mid(2, 8);
-               return editDecodedLine(text, 1, [ownId](QByteArray &bytes) { bytes.replace(2, 8, ownId); });
-           }) << same << MinisignVerdict::Forged;
-    QTest::newRow("signature bytes corrupted")
-        << prehashed << Edit([flipByte](QByteArray text) { return editDecodedLine(text, 1, flipByte(40)); }) << same
-        << MinisignVerdict::Forged;
+    QTest::newRow("signed with another key") << QStringLiteral("other-key.minisig") << same << same << MinisignVerdict::WrongKey;
+    QTest::newRow("another key's signature under this key's id") << QStringLiteral("other-key.minisig") << Edit([this](QByteArray text) {
+        const QByteArray ownId = QByteArray::fromBase64(line(read(QStringLiteral("prehashed.minisig")), 1)).mid(2, 8);
+        return editDecodedLine(text, 1, [ownId](QByteArray &bytes) { bytes.replace(2, 8, ownId); });
+    }) << same << MinisignVerdict::Forged;
+    QTest::newRow("signature bytes corrupted") << prehashed
+                                               << Edit([flipByte](QByteArray text) { return editDecodedLine(text, 1, flipByte(40)); })
+                                               << same << MinisignVerdict::Forged;
     QTest::newRow("prehashed signature relabelled legacy")
-        << prehashed << Edit([](QByteArray text) {
-               return editDecodedLine(text, 1, [](QByteArray &bytes) { bytes[1] = 'd'; });
-           }) << same << MinisignVerdict::Forged;
-    QTest::newRow("trusted comment changed")
-        << prehashed << Edit([](QByteArray text) { return replaceLine(text, 2, "trusted comment: release 9.9.9"); })
-        << same << MinisignVerdict::Forged;
-    QTest::newRow("trusted comment signature corrupted")
-        << legacy << Edit([flipByte](QByteArray text) { return editDecodedLine(text, 3, flipByte(0)); }) << same
+        << prehashed << Edit([](QByteArray text) { return editDecodedLine(text, 1, [](QByteArray &bytes) { bytes[1] = 'd'; }); }) << same
         << MinisignVerdict::Forged;
-    QTest::newRow("unknown algorithm")
-        << prehashed << Edit([](QByteArray text) {
-               return editDecodedLine(text, 1, [](QByteArray &bytes) { bytes[0] = 'X'; });
-           }) << same << MinisignVerdict::Malformed;
-    QTest::newRow("empty") << prehashed << Edit([](QByteArray) { return QByteArray(); }) << same
-                           << MinisignVerdict::Malformed;
-    QTest::newRow("two lines") << prehashed << Edit([](QByteArray text) { return text.left(text.indexOf("trusted")); })
-                               << same << MinisignVerdict::Malformed;
-    QTest::newRow("no untrusted comment")
-        << prehashed << Edit([](QByteArray text) { return replaceLine(text, 0, "comment: x"); }) << same
-        << MinisignVerdict::Malformed;
-    QTest::newRow("no trusted comment prefix")
-        << prehashed << Edit([](QByteArray text) { return replaceLine(text, 2, "release 2.2.9"); }) << same
-        << MinisignVerdict::Malformed;
-    QTest::newRow("signature line not base64")
-        << prehashed << Edit([](QByteArray text) { return replaceLine(text, 1, "RUQ*not*base64*"); }) << same
-        << MinisignVerdict::Malformed;
-    QTest::newRow("signature line truncated")
-        << prehashed << Edit([](QByteArray text) {
-               return editDecodedLine(text, 1, [](QByteArray &bytes) { bytes.chop(1); });
-           }) << same << MinisignVerdict::Malformed;
+    QTest::newRow("trusted comment changed") << prehashed
+                                             << Edit([](QByteArray text) { return replaceLine(text, 2, "trusted comment: release 9.9.9"); })
+                                             << same << MinisignVerdict::Forged;
+    QTest::newRow("trusted comment signature corrupted")
+        << legacy << Edit([flipByte](QByteArray text) { return editDecodedLine(text, 3, flipByte(0)); }) << same << MinisignVerdict::Forged;
+    QTest::newRow("unknown algorithm") << prehashed << Edit([](QByteArray text) {
+        return editDecodedLine(text, 1, [](QByteArray &bytes) { bytes[0] = 'X'; });
+    }) << same << MinisignVerdict::Malformed;
+    QTest::newRow("empty") << prehashed << Edit([](QByteArray) { return QByteArray(); }) << same << MinisignVerdict::Malformed;
+    QTest::newRow("two lines") << prehashed << Edit([](QByteArray text) { return text.left(text.indexOf("trusted")); }) << same
+                               << MinisignVerdict::Malformed;
+    QTest::newRow("no untrusted comment") << prehashed << Edit([](QByteArray text) { return replaceLine(text, 0, "comment: x"); }) << same
+                                          << MinisignVerdict::Malformed;
+    QTest::newRow("no trusted comment prefix") << prehashed << Edit([](QByteArray text) { return replaceLine(text, 2, "release 2.2.9"); })
+                                               << same << MinisignVerdict::Malformed;
+    QTest::newRow("signature line not base64") << prehashed << Edit([](QByteArray text) { return replaceLine(text, 1, "RUQ*not*base64*"); })
+                                               << same << MinisignVerdict::Malformed;
+    QTest::newRow("signature line truncated") << prehashed << Edit([](QByteArray text) {
+        return editDecodedLine(text, 1, [](QByteArray &bytes) { bytes.chop(1); });
+    }) << same << MinisignVerdict::Malformed;
     QTest::newRow("trusted comment signature too long")
-        << prehashed << Edit([](QByteArray text) {
-               return editDecodedLine(text, 3, [](QByteArray &bytes) { bytes.append('\0'); });
-           }) << same << MinisignVerdict::Malformed;
-    QTest::newRow("binary garbage")
-        << prehashed << Edit([](QByteArray) { return QByteArray("\x00\xff\n\x80\n\n\n", 7); }) << same
-        << MinisignVerdict::Malformed;
+        << prehashed << Edit([](QByteArray text) { return editDecodedLine(text, 3, [](QByteArray &bytes) { bytes.append('\0'); }); })
+        << same << MinisignVerdict::Malformed;
+    QTest::newRow("binary garbage") << prehashed << Edit([](QByteArray) { return QByteArray("\x00\xff\n\x80\n\n\n", 7); }) << same
+                                    << MinisignVerdict::Malformed;
 }
 
 void MinisignTest::signatures()

@@ -259,8 +259,8 @@ private slots:
         FinishedWindow finished(base);
         QVERIFY(finished.waitForCompletion());
 
-        finished.download(base, QStringLiteral("a.bin"));       // complete
-        finished.download(base, QStringLiteral("absent.bin"));  // error
+        finished.download(base, QStringLiteral("a.bin")); // complete
+        finished.download(base, QStringLiteral("absent.bin")); // error
         finished.download(base, QStringLiteral("stalls.bin")); // time-out
 
         QCOMPARE(log.count(QStringLiteral("正在下载")), 4);

@@ -71,17 +71,27 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("080404b0 block") << "chinese.exe" << "2.2.9";
-        QTest::newRow("080404b0 after another block") << "english-then-chinese.exe" << "3.1.4";
-        QTest::newRow("only another language block") << "english-only.exe" << "";
-        QTest::newRow("block without ProductVersion") << "chinese-without-productversion.exe" << "";
-        QTest::newRow("empty ProductVersion") << "empty-productversion.exe" << "";
+        QTest::newRow("080404b0 block") << "chinese.exe"
+                                        << "2.2.9";
+        QTest::newRow("080404b0 after another block") << "english-then-chinese.exe"
+                                                      << "3.1.4";
+        QTest::newRow("only another language block") << "english-only.exe"
+                                                     << "";
+        QTest::newRow("block without ProductVersion") << "chinese-without-productversion.exe"
+                                                      << "";
+        QTest::newRow("empty ProductVersion") << "empty-productversion.exe"
+                                              << "";
         QTest::newRow("Chinese text kept as stored") << "chinese-text.exe" << QStringLiteral("2.3 测试版");
-        QTest::newRow("keys compared ignoring case") << "uppercase-keys.exe" << "5.0";
-        QTest::newRow("program without version resource") << "none.exe" << "";
-        QTest::newRow("not a program") << "notaprogram.txt" << "";
-        QTest::newRow("missing file") << "missing.exe" << "";
-        QTest::newRow("folder") << "." << "";
+        QTest::newRow("keys compared ignoring case") << "uppercase-keys.exe"
+                                                     << "5.0";
+        QTest::newRow("program without version resource") << "none.exe"
+                                                          << "";
+        QTest::newRow("not a program") << "notaprogram.txt"
+                                       << "";
+        QTest::newRow("missing file") << "missing.exe"
+                                      << "";
+        QTest::newRow("folder") << "."
+                                << "";
     }
 
     void readsOnlyTheChineseUtf16Table()
@@ -111,30 +121,18 @@ private slots:
         QTest::newRow("unchanged") << Patch([](QByteArray &) {}) << "2.2.9";
         QTest::newRow("empty file") << Patch([](QByteArray &b) { b.clear(); }) << "";
         QTest::newRow("two bytes") << Patch([](QByteArray &b) { b.truncate(2); }) << "";
-        QTest::newRow("cut in the middle of the version text")
-            << Patch([=](QByteArray &b) { b.truncate(stringBlock(b) + 36); }) << "";
-        QTest::newRow("header offset far past the end")
-            << Patch([](QByteArray &b) { putU32(b, 0x3C, 0xFFFFFFF0u); }) << "";
-        QTest::newRow("header offset at the last byte")
-            << Patch([](QByteArray &b) { putU32(b, 0x3C, quint32(b.size() - 1)); }) << "";
-        QTest::newRow("65535 sections")
-            << Patch([=](QByteArray &b) { putU16(b, int(peHeader(b)) + 6, 0xFFFF); }) << "";
-        QTest::newRow("no sections")
-            << Patch([=](QByteArray &b) { putU16(b, int(peHeader(b)) + 6, 0); }) << "";
-        QTest::newRow("optional header size 65535")
-            << Patch([=](QByteArray &b) { putU16(b, int(peHeader(b)) + 20, 0xFFFF); }) << "";
-        QTest::newRow("string block of length zero")
-            << Patch([=](QByteArray &b) { putU16(b, stringBlock(b), 0); }) << "";
-        QTest::newRow("string block longer than everything")
-            << Patch([=](QByteArray &b) { putU16(b, stringBlock(b), 0xFFFF); }) << "2.2.9";
-        QTest::newRow("value length 65535")
-            << Patch([=](QByteArray &b) { putU16(b, stringBlock(b) + 2, 0xFFFF); }) << "2.2.9";
-        QTest::newRow("value length shorter than the text")
-            << Patch([=](QByteArray &b) { putU16(b, stringBlock(b) + 2, 3); }) << "2.2";
-        QTest::newRow("table block too short for any child")
-            << Patch([=](QByteArray &b) { putU16(b, tableBlock(b), 6); }) << "";
-        QTest::newRow("table key without NUL")
-            << Patch([=](QByteArray &b) { putU16(b, tableBlock(b), 22); }) << "";
+        QTest::newRow("cut in the middle of the version text") << Patch([=](QByteArray &b) { b.truncate(stringBlock(b) + 36); }) << "";
+        QTest::newRow("header offset far past the end") << Patch([](QByteArray &b) { putU32(b, 0x3C, 0xFFFFFFF0u); }) << "";
+        QTest::newRow("header offset at the last byte") << Patch([](QByteArray &b) { putU32(b, 0x3C, quint32(b.size() - 1)); }) << "";
+        QTest::newRow("65535 sections") << Patch([=](QByteArray &b) { putU16(b, int(peHeader(b)) + 6, 0xFFFF); }) << "";
+        QTest::newRow("no sections") << Patch([=](QByteArray &b) { putU16(b, int(peHeader(b)) + 6, 0); }) << "";
+        QTest::newRow("optional header size 65535") << Patch([=](QByteArray &b) { putU16(b, int(peHeader(b)) + 20, 0xFFFF); }) << "";
+        QTest::newRow("string block of length zero") << Patch([=](QByteArray &b) { putU16(b, stringBlock(b), 0); }) << "";
+        QTest::newRow("string block longer than everything") << Patch([=](QByteArray &b) { putU16(b, stringBlock(b), 0xFFFF); }) << "2.2.9";
+        QTest::newRow("value length 65535") << Patch([=](QByteArray &b) { putU16(b, stringBlock(b) + 2, 0xFFFF); }) << "2.2.9";
+        QTest::newRow("value length shorter than the text") << Patch([=](QByteArray &b) { putU16(b, stringBlock(b) + 2, 3); }) << "2.2";
+        QTest::newRow("table block too short for any child") << Patch([=](QByteArray &b) { putU16(b, tableBlock(b), 6); }) << "";
+        QTest::newRow("table key without NUL") << Patch([=](QByteArray &b) { putU16(b, tableBlock(b), 22); }) << "";
     }
 
     void damagedProgramsGiveTheirVersionOrNothing()

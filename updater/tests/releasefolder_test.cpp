@@ -49,38 +49,32 @@ void ReleaseFolderTest::listing_data()
 
     const QStringList base = {QStringLiteral("a.txt"), QStringLiteral("sub/b.txt")};
     QTest::newRow("plain files and folders") << Setup([](const QString &, const QString &) {}) << base << QStringList();
-    QTest::newRow("hidden file listed, nothing below a hidden folder")
-        << Setup([](const QString &release, const QString &) {
-               writeFile(release + "/.hidden", "h");
-               writeFile(release + "/sub/.also-hidden", "h");
-               writeFile(release + "/.git/config", "c");
-           })
-        << QStringList{".hidden", "a.txt", "sub/.also-hidden", "sub/b.txt"} << QStringList();
-    QTest::newRow("link to a file inside")
-        << Setup([](const QString &release, const QString &) { link(release + "/a.txt", release + "/link.txt"); })
-        << base << QStringList{"link.txt"};
-    QTest::newRow("link to a folder inside")
-        << Setup([](const QString &release, const QString &) { link(release + "/sub", release + "/again"); })
-        << base << QStringList{"again"};
-    QTest::newRow("links out of the release")
-        << Setup([](const QString &release, const QString &outside) {
-               link(outside, release + "/outside");
-               link(outside + "/secret.txt", release + "/sub/secret.txt");
-           })
-        << base << QStringList{"outside", "sub/secret.txt"};
-    QTest::newRow("link cycles")
-        << Setup([](const QString &release, const QString &) {
-               link(release, release + "/sub/loop");
-               link("..", release + "/sub/up");
-               link(release + "/self", release + "/self");
-           })
-        << base << QStringList{"self", "sub/loop", "sub/up"};
-    QTest::newRow("dangling link") << Setup([](const QString &release, const QString &) {
-        link(release + "/gone", release + "/dangling");
-    }) << base << QStringList{"dangling"};
+    QTest::newRow("hidden file listed, nothing below a hidden folder") << Setup([](const QString &release, const QString &) {
+        writeFile(release + "/.hidden", "h");
+        writeFile(release + "/sub/.also-hidden", "h");
+        writeFile(release + "/.git/config", "c");
+    }) << QStringList {".hidden", "a.txt", "sub/.also-hidden", "sub/b.txt"}
+                                                                       << QStringList();
+    QTest::newRow("link to a file inside") << Setup([](const QString &release, const QString &) {
+        link(release + "/a.txt", release + "/link.txt");
+    }) << base << QStringList {"link.txt"};
+    QTest::newRow("link to a folder inside") << Setup([](const QString &release, const QString &) {
+        link(release + "/sub", release + "/again");
+    }) << base << QStringList {"again"};
+    QTest::newRow("links out of the release") << Setup([](const QString &release, const QString &outside) {
+        link(outside, release + "/outside");
+        link(outside + "/secret.txt", release + "/sub/secret.txt");
+    }) << base << QStringList {"outside", "sub/secret.txt"};
+    QTest::newRow("link cycles") << Setup([](const QString &release, const QString &) {
+        link(release, release + "/sub/loop");
+        link("..", release + "/sub/up");
+        link(release + "/self", release + "/self");
+    }) << base << QStringList {"self", "sub/loop", "sub/up"};
+    QTest::newRow("dangling link") << Setup([](const QString &release, const QString &) { link(release + "/gone", release + "/dangling"); })
+                                   << base << QStringList {"dangling"};
     QTest::newRow("the manifest being written is left out")
-        << Setup([](const QString &release, const QString &) { writeFile(release + "/QNAPP.xml", "<fileList/>"); })
-        << base << QStringList();
+        << Setup([](const QString &release, const QString &) { writeFile(release + "/QNAPP.xml", "<fileList/>"); }) << base
+        << QStringList();
 }
 
 void ReleaseFolderTest::listing()
@@ -125,8 +119,7 @@ void ReleaseFolderTest::sizesAndHashes()
     QCOMPARE(listing.files.at(0).size, 3);
     QCOMPARE(listing.files.at(1).sha256, QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
     QCOMPARE(listing.files.at(1).size, 0);
-    QCOMPARE(listing.files.at(2).sha256,
-             QString::fromLatin1(QCryptographicHash::hash(large, QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(listing.files.at(2).sha256, QString::fromLatin1(QCryptographicHash::hash(large, QCryptographicHash::Sha256).toHex()));
     QCOMPARE(listing.files.at(2).size, large.size());
 }
 

@@ -66,11 +66,9 @@ void SelfReplaceScriptTest::namesQuotedAndPidKilled_data()
 
     QTest::newRow("Windows") << windowsSelfReplaceScript(Program, 4242) << QStringLiteral("\"[^\"]*\"")
                              << QStringLiteral("taskkill /F /PID 4242 >nul 2>&1");
-    QTest::newRow("Windows, a percent sign in the name")
-        << windowsSelfReplaceScript(QStringLiteral("down%2load.exe"), 4242) << QStringLiteral("\"[^\"]*\"")
-        << QStringLiteral("taskkill /F /PID 4242 >nul 2>&1");
-    QTest::newRow("POSIX") << posixSelfReplaceScript(Program, 4242) << QStringLiteral("'[^']*'")
-                           << QStringLiteral("pid=4242");
+    QTest::newRow("Windows, a percent sign in the name") << windowsSelfReplaceScript(QStringLiteral("down%2load.exe"),
+        4242) << QStringLiteral("\"[^\"]*\"") << QStringLiteral("taskkill /F /PID 4242 >nul 2>&1");
+    QTest::newRow("POSIX") << posixSelfReplaceScript(Program, 4242) << QStringLiteral("'[^']*'") << QStringLiteral("pid=4242");
 }
 
 void SelfReplaceScriptTest::namesQuotedAndPidKilled()
@@ -137,11 +135,12 @@ void SelfReplaceScriptTest::windowsScriptReplacesProgram()
     QVERIFY(updaterPid > 0 && otherPid > 0 && updaterPid != otherPid);
 
     // Written as the updater writes it on Windows: text mode, CR LF.
-    writeFile(app + QStringLiteral("/QN.bat"), windowsSelfReplaceScript(Program, updaterPid).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8());
+    writeFile(app + QStringLiteral("/QN.bat"),
+        windowsSelfReplaceScript(Program, updaterPid).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8());
     QProcess cmd;
     cmd.setWorkingDirectory(root.path());
-    cmd.start(QStringLiteral("wine"), {QStringLiteral("cmd"), QStringLiteral("/c"),
-                                       QStringLiteral("Z:") + QDir::toNativeSeparators(app + QStringLiteral("/QN.bat"))});
+    cmd.start(QStringLiteral("wine"),
+        {QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("Z:") + QDir::toNativeSeparators(app + QStringLiteral("/QN.bat"))});
     QVERIFY(cmd.waitForFinished(60000));
 
     QVERIFY2(updater.waitForFinished(10000), "the updater named by its process id still runs");

@@ -127,7 +127,7 @@ QString StartupTest::prepareFolder()
 {
     const QString folder = scratch.filePath(QStringLiteral("app%1").arg(++folderCount));
     writeFile(folder + QStringLiteral("/config/servers.txt"),
-              ("# update servers: entry 0, entry 1\n" + base + "zero/\n\n" + base + "one/\n").toUtf8());
+        ("# update servers: entry 0, entry 1\n" + base + "zero/\n\n" + base + "one/\n").toUtf8());
     return folder;
 }
 
@@ -135,9 +135,7 @@ void StartupTest::waitForWindow(UpdaterRun &run, unsigned long &window)
 {
     window = 0;
     QList<TopLevelWindow> windows;
-    QTRY_VERIFY_WITH_TIMEOUT(!(windows = connection->visibleWindowsOf(run.process.processId())).isEmpty()
-                                 || !run.running(),
-                             StartLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(windows = connection->visibleWindowsOf(run.process.processId())).isEmpty() || !run.running(), StartLimitMs);
     QVERIFY2(run.running(), qPrintable(run.log()));
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows.first().title, WindowTitle);
@@ -161,15 +159,27 @@ void StartupTest::closeAndExpectExit(UpdaterRun &run, unsigned long window)
 void StartupTest::serverChoice_data()
 {
     QTest::addColumn<QString>("settingsValue"); // empty: no settings file
-    QTest::addColumn<QString>("argument");      // "%1" stands for the server's base address
-    QTest::addColumn<QString>("location");      // what the window fetches, after the host
+    QTest::addColumn<QString>("argument"); // "%1" stands for the server's base address
+    QTest::addColumn<QString>("location"); // what the window fetches, after the host
 
-    QTest::newRow("no settings: entry 0") << "" << "" << "/zero/~repair/QNAPP.xml";
-    QTest::newRow("value 0: entry 0") << "0" << "" << "/zero/~repair/QNAPP.xml";
-    QTest::newRow("value 1: entry 1") << "1" << "" << "/one/~repair/QNAPP.xml";
-    QTest::newRow("value not a number: entry 0") << "first" << "" << "/zero/~repair/QNAPP.xml";
-    QTest::newRow("argument wins over the table") << "1" << "%1arg/" << "/arg/~repair/QNAPP.xml";
-    QTest::newRow("argument without final slash") << "" << "%1arg" << "/arg~repair/QNAPP.xml";
+    QTest::newRow("no settings: entry 0") << ""
+                                          << ""
+                                          << "/zero/~repair/QNAPP.xml";
+    QTest::newRow("value 0: entry 0") << "0"
+                                      << ""
+                                      << "/zero/~repair/QNAPP.xml";
+    QTest::newRow("value 1: entry 1") << "1"
+                                      << ""
+                                      << "/one/~repair/QNAPP.xml";
+    QTest::newRow("value not a number: entry 0") << "first"
+                                                 << ""
+                                                 << "/zero/~repair/QNAPP.xml";
+    QTest::newRow("argument wins over the table") << "1"
+                                                  << "%1arg/"
+                                                  << "/arg/~repair/QNAPP.xml";
+    QTest::newRow("argument without final slash") << ""
+                                                  << "%1arg"
+                                                  << "/arg~repair/QNAPP.xml";
 }
 
 void StartupTest::serverChoice()
@@ -183,7 +193,7 @@ void StartupTest::serverChoice()
         QSettings settings(folder + QStringLiteral("/config/user.ini"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("/login/服务器"), settingsValue);
     }
-    const QStringList arguments = argument.isEmpty() ? QStringList() : QStringList{argument.arg(base)};
+    const QStringList arguments = argument.isEmpty() ? QStringList() : QStringList {argument.arg(base)};
     UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), folder, display, arguments);
     unsigned long window = 0;
     waitForWindow(run, window);
@@ -219,8 +229,7 @@ void StartupTest::closeWhenDoneEndsWithTheRunsExitCode()
 {
     QFETCH(QString, argument);
     QFETCH(int, exitCode);
-    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), prepareFolder(), display,
-                   {QStringLiteral("--close-when-done"), argument.arg(base)});
+    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), prepareFolder(), display, {QStringLiteral("--close-when-done"), argument.arg(base)});
     QVERIFY2(run.process.waitForFinished(StartLimitMs), qPrintable(run.log()));
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), exitCode);

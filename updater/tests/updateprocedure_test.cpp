@@ -4,10 +4,10 @@
 
 #include "exitcode.h"
 #include "ftpserverfixture.h"
-#include "webserverfixture.h"
 #include "selfreplacescript.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
+#include "webserverfixture.h"
 #include "windowtexts.h"
 
 #include <QCoreApplication>
@@ -74,16 +74,13 @@ private:
     FtpServerFixture server;
     WebServerFixture web;
 
-    QString baseUrl(const UpdateSandbox &sandbox)
-    {
-        return server.start(sandbox.serverRoot());
-    }
+    QString baseUrl(const UpdateSandbox &sandbox) { return server.start(sandbox.serverRoot()); }
 
     // Serves the sandbox's release over scheme, files named in stalled
     // stalling after their first data. Over HTTPS the application folder
     // trusts the test CA.
     QString serve(const QString &scheme, const UpdateSandbox &sandbox, const QStringList &stalled = {},
-                  WebServerFixture::Certificate certificate = WebServerFixture::Good)
+        WebServerFixture::Certificate certificate = WebServerFixture::Good)
     {
         if (scheme == QLatin1String("ftp")) {
             QMap<QString, FtpServerFixture::Pace> paces;
@@ -153,11 +150,10 @@ private slots:
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"same.txt", "5"}, {"missing.txt", "11"}, {"changed.txt", "15"}}));
 
         const QString base = serve(scheme, sandbox);
-        const WindowRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(base, "update-installed")
-                                                             : sandbox.run(base);
+        const WindowRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(base, "update-installed") : sandbox.run(base);
 
-        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 2, "changed.txt"),
-                                            downloadStatus(2, 2, "missing.txt"), CompletionStatus}));
+        QCOMPARE(run.statuses,
+            QStringList({InitialStatus, downloadStatus(1, 2, "changed.txt"), downloadStatus(2, 2, "missing.txt"), CompletionStatus}));
         checkInstalled(run);
         QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("new longer text"));
         QCOMPARE(sandbox.readAppFile("missing.txt"), QByteArray("was missing"));
@@ -177,9 +173,12 @@ private slots:
         QTest::addColumn<QString>("releaseLabel");
         QTest::addColumn<bool>("fetched");
         // Only a newer release replaces the local program.
-        QTest::newRow("local 2.10.0, release 2.9.0") << "2.10.0" << "[2.9.0]" << false;
-        QTest::newRow("local 2.9.0, release 2.9.0") << "2.9.0" << "[2.9.0]" << false;
-        QTest::newRow("local 2.9.0, release 2.10.0") << "2.9.0" << "[2.10.0]" << true;
+        QTest::newRow("local 2.10.0, release 2.9.0") << "2.10.0"
+                                                     << "[2.9.0]" << false;
+        QTest::newRow("local 2.9.0, release 2.9.0") << "2.9.0"
+                                                    << "[2.9.0]" << false;
+        QTest::newRow("local 2.9.0, release 2.10.0") << "2.9.0"
+                                                     << "[2.10.0]" << true;
     }
 
     void mainProgramVersionIsComparedAsNumbers()
@@ -240,7 +239,10 @@ private slots:
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"a/b.dll"}));
     }
 
-    void changedUpdaterReplacesItselfAfterExit_data() { addSchemes(); }
+    void changedUpdaterReplacesItselfAfterExit_data()
+    {
+        addSchemes();
+    }
 
     void changedUpdaterReplacesItselfAfterExit()
     {
@@ -306,8 +308,9 @@ private slots:
 
         const WindowRun run = sandbox.run(baseUrl(sandbox));
 
-        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"),
-                                            downloadStatus(3, 3, "c.txt"), CompletionStatus}));
+        QCOMPARE(run.statuses,
+            QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), downloadStatus(3, 3, "c.txt"),
+                CompletionStatus}));
         checkInstalled(run);
         for (const QString name : {"a.txt", "b.txt", "c.txt"})
             QCOMPARE(sandbox.readAppFile(name), name.toUtf8());
@@ -327,8 +330,7 @@ private slots:
 
         const QString text = QStringLiteral("无法保存下载的文件 b.txt，更新未完成！");
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, text, "1", "1", CriticalIcon}}));
-        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"),
-                                            "状态：" + text}));
+        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), "状态：" + text}));
         QVERIFY(run.openAtCompletion); // left open on its status
         QCOMPARE(run.exitCode, int(UpdateFailed));
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
@@ -336,7 +338,10 @@ private slots:
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList({"cache/update_temp/a.txt"}));
     }
 
-    void stallsEndInTimeOutBox_data() { addSchemes(); }
+    void stallsEndInTimeOutBox_data()
+    {
+        addSchemes();
+    }
 
     void stallsEndInTimeOutBox()
     {
@@ -350,8 +355,7 @@ private slots:
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}, {"download.exe", "3000"}, {"stalls.bin", "200000"}}));
         const QString url = serve(scheme, sandbox, {"stalls.bin"});
 
-        const WindowRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(url, "update-timed-out")
-                                                             : sandbox.run(url);
+        const WindowRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(url, "update-timed-out") : sandbox.run(url);
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(!run.openAtCompletion);
@@ -425,8 +429,8 @@ private slots:
         QTest::newRow("manifest missing") << "" << QByteArray() << "更新服务器上没有更新配置！" << int(UpdateFailed);
         QTest::newRow("manifest empty") << "" << QByteArray("") << unreadable << int(UpdateFailed);
         QTest::newRow("manifest not XML") << "" << QByteArray("this is not a manifest") << unreadable << int(UpdateFailed);
-        QTest::newRow("other document element") << "" << QByteArray("<files><entry dir=\"[2.2.9]\"/></files>")
-                                                << unreadable << int(UpdateFailed);
+        QTest::newRow("other document element")
+            << "" << QByteArray("<files><entry dir=\"[2.2.9]\"/></files>") << unreadable << int(UpdateFailed);
         QTest::newRow("manifest truncated") << "" << good.left(good.size() - 20) << unreadable << int(UpdateFailed);
     }
 
@@ -457,7 +461,10 @@ private slots:
         QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
     }
 
-    void hostileNamesAreRefused_data() { addSchemes(); }
+    void hostileNamesAreRefused_data()
+    {
+        addSchemes();
+    }
 
     void hostileNamesAreRefused()
     {
@@ -468,11 +475,11 @@ private slots:
         sandbox.writeReleaseFile("../up.txt", "up");
         sandbox.writeReleaseFile("good.txt", "good");
         const QString absolute = QFileInfo(sandbox.appPath("../absolute.txt")).absoluteFilePath();
-        const QStringList hostile = {"../outside.txt", "sub/../../up.txt", "cache/../../outside.txt", absolute,
-                                     "a\\..\\..\\b.txt", "C:/windows/evil.txt", "c:evil.txt", ".."};
-        QList<ManifestRow> rows{{"good.txt", "4"}};
+        const QStringList hostile = {"../outside.txt", "sub/../../up.txt", "cache/../../outside.txt", absolute, "a\\..\\..\\b.txt",
+            "C:/windows/evil.txt", "c:evil.txt", ".."};
+        QList<ManifestRow> rows {{"good.txt", "4"}};
         for (const QString &name : hostile)
-            rows << ManifestRow{name, "7"};
+            rows << ManifestRow {name, "7"};
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", rows));
         const QString base = serve(scheme, sandbox);
         const QStringList before = sandbox.allFiles();

@@ -1,15 +1,14 @@
 #include "updatesandbox.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QXmlStreamWriter>
-
 
 QByteArray manifestXml(const QString &releaseLabel, const QList<ManifestRow> &rows)
 {
@@ -128,12 +127,11 @@ WindowRun UpdateSandbox::runFrom(const QString &serverBase, const QString &worki
 WindowRun UpdateSandbox::runWithScreenshots(const QString &serverBase, const QString &screenshotName) const
 {
     QDir().mkpath(QStringLiteral(UPDATER_ARTIFACTS));
-    return run(serverBase, QString(), QDir(QStringLiteral(UPDATER_ARTIFACTS)).filePath(screenshotName + ".png"),
-               appPath());
+    return run(serverBase, QString(), QDir(QStringLiteral(UPDATER_ARTIFACTS)).filePath(screenshotName + ".png"), appPath());
 }
 
-WindowRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhenStatusContains,
-                             const QString &screenshotPath, const QString &workingFolder) const
+WindowRun UpdateSandbox::run(
+    const QString &serverBase, const QString &closeWhenStatusContains, const QString &screenshotPath, const QString &workingFolder) const
 {
     QProcess updater;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -143,7 +141,7 @@ WindowRun UpdateSandbox::run(const QString &serverBase, const QString &closeWhen
         env.insert(QStringLiteral("UPDATE_WINDOW_SCREENSHOT"), screenshotPath);
     updater.setProcessEnvironment(env);
     updater.setWorkingDirectory(workingFolder);
-    QStringList arguments{QStringLiteral("--run-window"), serverBase};
+    QStringList arguments {QStringLiteral("--run-window"), serverBase};
     if (!closeWhenStatusContains.isEmpty())
         arguments << closeWhenStatusContains;
     updater.start(appPath(QStringLiteral("download.exe")), arguments);

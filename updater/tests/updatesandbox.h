@@ -27,11 +27,11 @@ QByteArray manifestXml(const QString &releaseLabel, const QList<ManifestRow> &ro
 struct WindowRun
 {
     int exitCode = -1;
-    QStringList statuses;          // every status text, in order
-    QList<QStringList> boxes;      // title, text, button count, has a parent, icon
+    QStringList statuses; // every status text, in order
+    QList<QStringList> boxes; // title, text, button count, has a parent, icon
     QMap<QString, QPair<bool, QString>> widgets; // name -> visible, text
     bool openAtCompletion = false; // the window was still open when completion showed
-    QString log;                   // the debug log
+    QString log; // the debug log
 };
 
 // A temporary folder holding an application folder "app" and, beside it, the
@@ -65,8 +65,8 @@ public:
     WindowRun runFrom(const QString &serverBase, const QString &workingFolder) const;
 
 private:
-    WindowRun run(const QString &serverBase, const QString &closeWhenStatusContains,
-                  const QString &screenshotPath, const QString &workingFolder) const;
+    WindowRun run(const QString &serverBase, const QString &closeWhenStatusContains, const QString &screenshotPath,
+        const QString &workingFolder) const;
 
     QTemporaryDir root;
 };

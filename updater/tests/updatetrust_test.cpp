@@ -4,10 +4,10 @@
 
 #include "exitcode.h"
 #include "ftpserverfixture.h"
-#include "webserverfixture.h"
 #include "selfreplacescript.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
+#include "webserverfixture.h"
 #include "windowtexts.h"
 
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ private:
     // Signs the release's manifest with key ("a" or "b") as a publisher would.
     void sign(const UpdateSandbox &sandbox, const QString &key, bool legacy)
     {
-        QStringList arguments{"-S", "-s", key + ".key", "-m", sandbox.releasePath("QNAPP.xml")};
+        QStringList arguments {"-S", "-s", key + ".key", "-m", sandbox.releasePath("QNAPP.xml")};
         if (legacy)
             arguments << "-l";
         minisign(arguments);
@@ -221,7 +221,7 @@ private slots:
         QList<ManifestRow> rows;
         for (auto it = release.cbegin(); it != release.cend(); ++it) {
             sandbox.writeReleaseFile(it.key(), it.value().toUtf8());
-            rows << ManifestRow{it.key(), QString::number(it.value().size()), sha256Of(it.value().toUtf8())};
+            rows << ManifestRow {it.key(), QString::number(it.value().size()), sha256Of(it.value().toUtf8())};
         }
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", rows));
         QFile readOnly(sandbox.appPath("b.txt"));

@@ -53,8 +53,8 @@ public:
         reportWidget(QStringLiteral("pushButtonStart"), window.findChild<QPushButton *>(QStringLiteral("pushButtonStart")));
         auto *bar = window.findChild<QProgressBar *>(QStringLiteral("progressBar"));
         for (const ShownBox &box : boxes.boxes())
-            out << "box\t" << oneLine(box.title) << '\t' << oneLine(box.text) << '\t' << box.buttonCount << '\t'
-                << int(box.hasParent) << '\t' << int(box.icon) << '\n';
+            out << "box\t" << oneLine(box.title) << '\t' << oneLine(box.text) << '\t' << box.buttonCount << '\t' << int(box.hasParent)
+                << '\t' << int(box.icon) << '\n';
         out << "widget\tprogressBar\t" << int(bar->isVisibleTo(&window)) << '\t' << bar->value() << '/' << bar->maximum() << '\n';
         out.flush();
     }

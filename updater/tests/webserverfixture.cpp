@@ -16,10 +16,14 @@ const int StopTimeoutMs = 5000;
 QString certificateName(WebServerFixture::Certificate certificate)
 {
     switch (certificate) {
-    case WebServerFixture::Expired: return QStringLiteral("expired");
-    case WebServerFixture::WrongHost: return QStringLiteral("wrong-host");
-    case WebServerFixture::UnknownCa: return QStringLiteral("unknown-ca");
-    case WebServerFixture::Good: break;
+    case WebServerFixture::Expired:
+        return QStringLiteral("expired");
+    case WebServerFixture::WrongHost:
+        return QStringLiteral("wrong-host");
+    case WebServerFixture::UnknownCa:
+        return QStringLiteral("unknown-ca");
+    case WebServerFixture::Good:
+        break;
     }
     return QStringLiteral("good");
 }
@@ -34,15 +38,14 @@ WebServerFixture::~WebServerFixture()
     stop();
 }
 
-bool WebServerFixture::start(const QString &root, Certificate certificate, const QStringList &stalled,
-                             const QMap<QString, QString> &redirects)
+bool WebServerFixture::start(
+    const QString &root, Certificate certificate, const QStringList &stalled, const QMap<QString, QString> &redirects)
 {
     stop();
     state.reset(new QTemporaryDir);
-    QStringList arguments{QStringLiteral(WEBSERVER_SCRIPT), QStringLiteral("--root"), root,
-                          QStringLiteral("--state"), state->path(), QStringLiteral("--user"), User,
-                          QStringLiteral("--password"), Password, QStringLiteral("--certificate"),
-                          certificateName(certificate)};
+    QStringList arguments {QStringLiteral(WEBSERVER_SCRIPT), QStringLiteral("--root"), root, QStringLiteral("--state"), state->path(),
+        QStringLiteral("--user"), User, QStringLiteral("--password"), Password, QStringLiteral("--certificate"),
+        certificateName(certificate)};
     for (const QString &name : stalled)
         arguments << QStringLiteral("--pace") << name + QStringLiteral("=stall");
     for (auto redirect = redirects.cbegin(); redirect != redirects.cend(); ++redirect)

@@ -30,8 +30,8 @@ public:
     // nothing; redirects maps a path below root to the full address it
     // redirects to, in which {http_port} and {https_port} stand for the
     // server's own ports. False when the server did not start.
-    bool start(const QString &root, Certificate certificate = Good, const QStringList &stalled = {},
-               const QMap<QString, QString> &redirects = {});
+    bool start(
+        const QString &root, Certificate certificate = Good, const QStringList &stalled = {}, const QMap<QString, QString> &redirects = {});
     void stop();
 
     // Base addresses with the user and password in them, ending in "/".

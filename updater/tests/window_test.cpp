@@ -76,8 +76,7 @@ QByteArray fileBytes(const QString &path)
 
 QString fontText(const QFont &font)
 {
-    return QStringLiteral("%1 %2pt weight %3 bold %4")
-        .arg(font.family()).arg(font.pointSize()).arg(font.weight()).arg(font.bold());
+    return QStringLiteral("%1 %2pt weight %3 bold %4").arg(font.family()).arg(font.pointSize()).arg(font.weight()).arg(font.bold());
 }
 
 // Runs each case in a private working folder, as the updater runs in the
@@ -164,23 +163,26 @@ void WindowTest::slotsInOrder()
     QStringList found;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
-        const char *access = method.access() == QMetaMethod::Public ? "public" : method.access() == QMetaMethod::Private ? "private" : "protected";
+        const char *access = method.access() == QMetaMethod::Public ? "public"
+            : method.access() == QMetaMethod::Private               ? "private"
+                                                                    : "protected";
         const char *kind = method.methodType() == QMetaMethod::Slot ? "slot" : "not a slot";
         found << QStringLiteral("%1 %2 %3 %4").arg(kind, access, method.typeName(), method.methodSignature());
     }
-    QCOMPARE(found, QStringList({
-        "slot public void StartDownloadConfig()",
-        "slot public QByteArray NetworkDownload(QUrl)",
-        // The meta-object keeps signatures in normalised form: qint64 is qlonglong.
-        "slot public void DownloadProgress(qlonglong,qlonglong)",
-        "slot public void DownloadError(QNetworkReply::NetworkError)",
-        "slot public void slotReadyRead()",
-        "slot public void handleTimeOut()",
-        "slot public bool copyDirectoryFiles(QDir,QDir,bool)",
-        "slot public bool DeleteDirectory(QString,bool)",
-        "slot private void on_pushButtonStart_clicked()",
-        "slot private QString GetFileVertion(QString)",
-    }));
+    QCOMPARE(found,
+        QStringList({
+            "slot public void StartDownloadConfig()",
+            "slot public QByteArray NetworkDownload(QUrl)",
+            // The meta-object keeps signatures in normalised form: qint64 is qlonglong.
+            "slot public void DownloadProgress(qlonglong,qlonglong)",
+            "slot public void DownloadError(QNetworkReply::NetworkError)",
+            "slot public void slotReadyRead()",
+            "slot public void handleTimeOut()",
+            "slot public bool copyDirectoryFiles(QDir,QDir,bool)",
+            "slot public bool DeleteDirectory(QString,bool)",
+            "slot private void on_pushButtonStart_clicked()",
+            "slot private QString GetFileVertion(QString)",
+        }));
     // Connections made by signature find them.
     QVERIFY(meta->indexOfSlot(QMetaObject::normalizedSignature("DownloadProgress(qint64, qint64)")) >= 0);
     QVERIFY(meta->indexOfSlot(QMetaObject::normalizedSignature("NetworkDownload(const QUrl &)")) >= 0);
@@ -192,22 +194,48 @@ void WindowTest::widgetTree_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("container"); // the layout holding it, or the window for the top layout
-    QTest::addColumn<int>("position");      // its place in that layout
+    QTest::addColumn<int>("position"); // its place in that layout
     QTest::addColumn<QString>("parentWidget");
 
-    QTest::newRow("verticalLayout_3") << "verticalLayout_3" << "QVBoxLayout" << "QtDownload" << -1 << "QtDownload";
-    QTest::newRow("widgetTop") << "widgetTop" << "QWidget" << "verticalLayout_3" << 0 << "QtDownload";
-    QTest::newRow("verticalLayout") << "verticalLayout" << "QVBoxLayout" << "widgetTop" << -1 << "widgetTop";
-    QTest::newRow("horizontalLayout_2") << "horizontalLayout_2" << "QHBoxLayout" << "verticalLayout" << 0 << "widgetTop";
-    QTest::newRow("toolButtonPic") << "toolButtonPic" << "QToolButton" << "horizontalLayout_2" << 0 << "widgetTop";
-    QTest::newRow("widgetDown") << "widgetDown" << "QWidget" << "verticalLayout_3" << 1 << "QtDownload";
-    QTest::newRow("verticalLayout_2") << "verticalLayout_2" << "QVBoxLayout" << "widgetDown" << -1 << "widgetDown";
-    QTest::newRow("labelStateTitle") << "labelStateTitle" << "QLabel" << "verticalLayout_2" << 0 << "widgetDown";
-    QTest::newRow("treeWidget") << "treeWidget" << "QTreeWidget" << "verticalLayout_2" << 1 << "widgetDown";
-    QTest::newRow("horizontalLayout_3") << "horizontalLayout_3" << "QHBoxLayout" << "verticalLayout_2" << 2 << "widgetDown";
-    QTest::newRow("progressBar") << "progressBar" << "QProgressBar" << "horizontalLayout_3" << 0 << "widgetDown";
-    QTest::newRow("horizontalLayout") << "horizontalLayout" << "QHBoxLayout" << "verticalLayout_2" << 3 << "widgetDown";
-    QTest::newRow("pushButtonStart") << "pushButtonStart" << "QPushButton" << "horizontalLayout" << 0 << "widgetDown";
+    QTest::newRow("verticalLayout_3") << "verticalLayout_3"
+                                      << "QVBoxLayout"
+                                      << "QtDownload" << -1 << "QtDownload";
+    QTest::newRow("widgetTop") << "widgetTop"
+                               << "QWidget"
+                               << "verticalLayout_3" << 0 << "QtDownload";
+    QTest::newRow("verticalLayout") << "verticalLayout"
+                                    << "QVBoxLayout"
+                                    << "widgetTop" << -1 << "widgetTop";
+    QTest::newRow("horizontalLayout_2") << "horizontalLayout_2"
+                                        << "QHBoxLayout"
+                                        << "verticalLayout" << 0 << "widgetTop";
+    QTest::newRow("toolButtonPic") << "toolButtonPic"
+                                   << "QToolButton"
+                                   << "horizontalLayout_2" << 0 << "widgetTop";
+    QTest::newRow("widgetDown") << "widgetDown"
+                                << "QWidget"
+                                << "verticalLayout_3" << 1 << "QtDownload";
+    QTest::newRow("verticalLayout_2") << "verticalLayout_2"
+                                      << "QVBoxLayout"
+                                      << "widgetDown" << -1 << "widgetDown";
+    QTest::newRow("labelStateTitle") << "labelStateTitle"
+                                     << "QLabel"
+                                     << "verticalLayout_2" << 0 << "widgetDown";
+    QTest::newRow("treeWidget") << "treeWidget"
+                                << "QTreeWidget"
+                                << "verticalLayout_2" << 1 << "widgetDown";
+    QTest::newRow("horizontalLayout_3") << "horizontalLayout_3"
+                                        << "QHBoxLayout"
+                                        << "verticalLayout_2" << 2 << "widgetDown";
+    QTest::newRow("progressBar") << "progressBar"
+                                 << "QProgressBar"
+                                 << "horizontalLayout_3" << 0 << "widgetDown";
+    QTest::newRow("horizontalLayout") << "horizontalLayout"
+                                      << "QHBoxLayout"
+                                      << "verticalLayout_2" << 3 << "widgetDown";
+    QTest::newRow("pushButtonStart") << "pushButtonStart"
+                                     << "QPushButton"
+                                     << "horizontalLayout" << 0 << "widgetDown";
 }
 
 void WindowTest::widgetTree()
@@ -292,8 +320,7 @@ void WindowTest::widgetProperties()
     QCOMPARE(tree->columnCount(), 3);
     QCOMPARE(tree->header()->defaultSectionSize(), 200);
     const QTreeWidgetItem *header = tree->headerItem();
-    QCOMPARE(QStringList({header->text(0), header->text(1), header->text(2)}),
-             QStringList({"文件", "大小(Byte)", "版本号"}));
+    QCOMPARE(QStringList({header->text(0), header->text(1), header->text(2)}), QStringList({"文件", "大小(Byte)", "版本号"}));
     QCOMPARE(tree->topLevelItemCount(), 0);
 
     auto *progress = window().findChild<QProgressBar *>("progressBar");
@@ -325,11 +352,11 @@ void WindowTest::fixedSizeAndVisibility()
     QCOMPARE(window().size(), QSize(650, 380));
 
     QStringList shown;
-    for (const char *name : {"widgetTop", "toolButtonPic", "widgetDown", "labelStateTitle", "treeWidget",
-                             "progressBar", "pushButtonStart"})
+    for (const char *name : {"widgetTop", "toolButtonPic", "widgetDown", "labelStateTitle", "treeWidget", "progressBar", "pushButtonStart"})
         shown << QStringLiteral("%1 %2").arg(name).arg(window().findChild<QWidget *>(name)->isVisible());
-    QCOMPARE(shown, QStringList({"widgetTop 1", "toolButtonPic 1", "widgetDown 1", "labelStateTitle 1",
-                                 "treeWidget 0", "progressBar 1", "pushButtonStart 0"}));
+    QCOMPARE(shown,
+        QStringList(
+            {"widgetTop 1", "toolButtonPic 1", "widgetDown 1", "labelStateTitle 1", "treeWidget 0", "progressBar 1", "pushButtonStart 0"}));
     window().hide();
 }
 
@@ -370,11 +397,10 @@ void WindowTest::styleAndPaletteApplied()
     // The roles derived from the one colour; highlight and link colours are
     // fixed ones that the style may replace.
     for (int group = 0; group < QPalette::NColorGroups; ++group)
-        for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
-                                         QPalette::Button, QPalette::ButtonText, QPalette::Light, QPalette::Midlight,
-                                         QPalette::Mid, QPalette::Dark, QPalette::Shadow, QPalette::BrightText})
-            QCOMPARE(applied.color(QPalette::ColorGroup(group), role),
-                     fromWhite.color(QPalette::ColorGroup(group), role));
+        for (QPalette::ColorRole role :
+            {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text, QPalette::Button, QPalette::ButtonText,
+                QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow, QPalette::BrightText})
+            QCOMPARE(applied.color(QPalette::ColorGroup(group), role), fromWhite.color(QPalette::ColorGroup(group), role));
     QCOMPARE(applied.color(QPalette::Window), QColor(0xff, 0xff, 0xff));
     qApp->setStyleSheet(QString());
     QApplication::setPalette(before);

@@ -4,10 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-DisplayConnection::DisplayConnection(const QString &displayName)
-    : display(XOpenDisplay(displayName.toLocal8Bit().constData()))
-{
-}
+DisplayConnection::DisplayConnection(const QString &displayName) : display(XOpenDisplay(displayName.toLocal8Bit().constData())) { }
 
 DisplayConnection::~DisplayConnection()
 {
@@ -25,8 +22,8 @@ QByteArray windowProperty(Display *display, Window window, const char *name, Ato
     unsigned long count, remaining;
     unsigned char *data = nullptr;
     const Atom property = XInternAtom(display, name, False);
-    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count,
-                           &remaining, &data) != Success || !data)
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count, &remaining, &data) != Success
+        || !data)
         return QByteArray();
     const int itemSize = format == 32 ? int(sizeof(long)) : format / 8;
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(count) * itemSize);
@@ -77,15 +74,14 @@ QImage DisplayConnection::capture(unsigned long window)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
         return QImage();
-    XImage *image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
+    XImage *image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image)
         return QImage();
     QImage copy;
     if (image->bits_per_pixel == 32)
-        copy = QImage(reinterpret_cast<const uchar *>(image->data), image->width, image->height,
-                      image->bytes_per_line, QImage::Format_RGB32)
-                   .copy();
+        copy
+            = QImage(reinterpret_cast<const uchar *>(image->data), image->width, image->height, image->bytes_per_line, QImage::Format_RGB32)
+                  .copy();
     XDestroyImage(image);
     return copy;
 }

@@ -59,8 +59,8 @@ public:
         wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
         wc.lpszClassName = "LumbraKeyTarget";
         ::RegisterClassA(&wc);
-        m_hWnd = ::CreateWindowExA(0, wc.lpszClassName, "Key target", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                   60, 460, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+        m_hWnd = ::CreateWindowExA(0, wc.lpszClassName, "Key target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                                   460, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
         s_keys.clear();
         s_hotkeys = 0;
     }
@@ -170,7 +170,8 @@ TEST_F(KeyboardEndToEnd, DrawingTakesOnlyItsKeysAndReleaseModeNone)
     Chord({VK_CONTROL, VK_SHIFT, 'Z'});
     Chord({VK_CONTROL, 'A'});
     Chord({'Q'});
-    EXPECT_EQ((Keys{VK_CONTROL, VK_CONTROL, VK_CONTROL, VK_SHIFT, VK_CONTROL, 'A', 'Q'}), KeyTarget::TakeKeys())
+    EXPECT_EQ((Keys{VK_CONTROL, VK_CONTROL, VK_CONTROL, VK_SHIFT, VK_CONTROL, 'A', 'Q'}),
+              KeyTarget::TakeKeys())
         << "drawing takes Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, nothing else";
 
     Chord({VK_ESCAPE});
@@ -189,7 +190,8 @@ TEST_F(KeyboardEndToEnd, HotkeyHeldByAnotherProgramIsReportedAndTheOthersWork)
     StartMarker();
 
     std::string balloon;
-    EXPECT_TRUE(WaitUntil([&] { return !(balloon = ShownBalloonText(m_marker->Windows().processId)).empty(); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !(balloon = ShownBalloonText(m_marker->Windows().processId)).empty(); }));
     EXPECT_NE(std::string::npos, balloon.find("Ctrl+Alt+C")) << balloon;
     EXPECT_EQ(std::string::npos, balloon.find("Ctrl+Alt+D")) << balloon;
     RECT around;

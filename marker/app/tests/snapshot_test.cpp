@@ -101,7 +101,8 @@ std::optional<ScreenCapture> DecodePng(const std::wstring& path)
     ComPtr<IWICBitmapFrameDecode> frame;
     ComPtr<IWICBitmapSource> bgra;
     UINT width = 0, height = 0;
-    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) ||
+    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_PPV_ARGS(&factory))) ||
         FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
                                                   WICDecodeMetadataCacheOnDemand, &decoder)) ||
         FAILED(decoder->GetFrame(0, &frame)) ||
@@ -219,7 +220,8 @@ TEST_F(SnapshotEndToEnd, AFolderThatCannotBeWrittenGivesABalloonAndKeepsTheDrawi
     StartAndDraw();
     keyinput::Chord({VK_CONTROL, VK_MENU, 'S'});
     std::string balloon;
-    EXPECT_TRUE(WaitUntil([&] { return !(balloon = ShownBalloonText(m_marker->Windows().processId)).empty(); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !(balloon = ShownBalloonText(m_marker->Windows().processId)).empty(); }));
     EXPECT_NE(std::string::npos, balloon.find("could not be saved")) << balloon;
     EXPECT_NE(std::string::npos, balloon.find("on the clipboard")) << balloon;
     EXPECT_EQ(kBlue, ScreenCapture().Pixel(350, 310)) << "the drawing stays";

@@ -165,8 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartupCase{"NotNtFamily", &Windows95, false, kOldWindows, false},
                     StartupCase{"NtOlderThanFour", &NT351, false, kOldWindows, false},
                     StartupCase{"HookCannotBeInstalledOnNt4", &NT4, false, kHookFailed, true},
-                    StartupCase{"HookCannotBeInstalledHere", &::GetVersionExA, false, kHookFailed,
-                                true}),
+                    StartupCase{"HookCannotBeInstalledHere", &::GetVersionExA, false, kHookFailed, true}),
     [](const testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
 
 TEST(Startup, ApplicationNameIsTheMessageCaption)

@@ -249,7 +249,10 @@ struct CanvasState {
 
 class CanvasHistory : public CanvasWindow {
 protected:
-    CanvasState State() { return {ScreenCapture(Canvas().GetCommittedImage(), RECT{80, 60, 420, 240}), WindowShape()}; }
+    CanvasState State()
+    {
+        return {ScreenCapture(Canvas().GetCommittedImage(), RECT{80, 60, 420, 240}), WindowShape()};
+    }
     void ExpectState(const CanvasState& expected, const char* what)
     {
         const CanvasState now = State();
@@ -318,7 +321,8 @@ TEST_F(CanvasHistory, KeepsTheLastChangesAndClearingAnEmptyDrawingIsNoChange)
     first20.CreateRectRgn(0, 0, 0, 0);
     for (int i = 0; i < 20; ++i)
         first20.CombineRgn(first20, Rect(100 + i * 10, 100, 105 + i * 10, 105), RGN_OR);
-    EXPECT_TRUE(SamePixels(first20, WindowShape())) << "the oldest changes are no longer kept: " << DescribeRegion(WindowShape());
+    EXPECT_TRUE(SamePixels(first20, WindowShape()))
+        << "the oldest changes are no longer kept: " << DescribeRegion(WindowShape());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(GdiObjects, ThousandsOfStrokesLeaveTheCountUnchanged)
 {
-    const ToolKind tools[] = {ToolHighlighter, ToolLine,    ToolRectangle,    ToolFilledRectangle,
+    const ToolKind tools[] = {ToolHighlighter, ToolLine,          ToolRectangle, ToolFilledRectangle,
                               ToolEllipse,     ToolFilledEllipse, ToolEraser};
     constexpr int kStrokesPerTool = 300;
     const int widths[] = {2, 6, 10, 16, 20};
@@ -85,9 +85,10 @@ TEST_F(GdiObjects, ThousandsOfStrokesLeaveTheCountUnchanged)
     PumpMessages();
 
     const int after = GdiObjectHeadroom();
-    std::printf("%d strokes; GDI objects that can still be created: %d before, %d after; "
-                "%d windows (%zu tiles) before, %d after\n",
-                strokes, before, after, windowsBefore, Canvas().Tiles().size(), WindowsOfThisThread());
+    std::printf(
+        "%d strokes; GDI objects that can still be created: %d before, %d after; "
+        "%d windows (%zu tiles) before, %d after\n",
+        strokes, before, after, windowsBefore, Canvas().Tiles().size(), WindowsOfThisThread());
     EXPECT_EQ(before, after);
     EXPECT_EQ(windowsBefore, WindowsOfThisThread());
 }

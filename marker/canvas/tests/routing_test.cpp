@@ -60,16 +60,13 @@ TEST_F(Routing, PressOnTheToolbarRectangleReachesTheToolbar)
     Canvas().SelectTool(ToolLine);
     const RECT& r = m_rcToolbar;
     const EdgeCase cases[] = {
-        {"left-top corner", 0, 0, false, false},
-        {"one pixel left of it", -1, 0, false, true},
-        {"one pixel above it", 0, -1, false, true},
-        {"last pixel inside, bottom-right", -1, -1, true, false},
-        {"right edge", 0, -1, true, true},
-        {"bottom edge", -1, 0, true, true},
+        {"left-top corner", 0, 0, false, false},    {"one pixel left of it", -1, 0, false, true},
+        {"one pixel above it", 0, -1, false, true}, {"last pixel inside, bottom-right", -1, -1, true, false},
+        {"right edge", 0, -1, true, true},          {"bottom edge", -1, 0, true, true},
     };
     for (const EdgeCase& c : cases) {
-        POINT pt = c.useRightBottom ? POINT{r.right + c.dx, r.bottom + c.dy}
-                                    : POINT{r.left + c.dx, r.top + c.dy};
+        POINT pt =
+            c.useRightBottom ? POINT{r.right + c.dx, r.bottom + c.dy} : POINT{r.left + c.dx, r.top + c.dy};
         EXPECT_EQ(kPass, Hook(WM_LBUTTONDOWN, pt)) << c.name;
         EXPECT_EQ(c.startsStroke, Canvas().IsStroking()) << c.name;
         Canvas().EndStroke(pt, false);
@@ -155,8 +152,8 @@ TEST_F(Routing, MoveCentresTheCursorWindowOnThePointerBehindTheCanvas)
 TEST_F(Routing, OtherButtonsAndTheWheelPassOn)
 {
     Canvas().SelectTool(ToolLine);
-    for (UINT message : {WM_LBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEWHEEL,
-                         WM_XBUTTONDOWN, WM_XBUTTONUP}) {
+    for (UINT message :
+         {WM_LBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEWHEEL, WM_XBUTTONDOWN, WM_XBUTTONUP}) {
         EXPECT_EQ(kPass, Hook(message, {600, 600})) << message;
         EXPECT_FALSE(Canvas().IsStroking()) << message;
     }

@@ -34,7 +34,12 @@ struct GridCase {
 TEST(TileGrid, CoversTheDesktopFromItsTopLeftCorner)
 {
     const GridCase cases[] = {
-        {"1280 x 800", {0, 0, 1280, 800}, 10 * 7, {1152, 768, 1280, 800}, {120, 120, 140, 130}, {0, 1, 10, 11}},
+        {"1280 x 800",
+         {0, 0, 1280, 800},
+         10 * 7,
+         {1152, 768, 1280, 800},
+         {120, 120, 140, 130},
+         {0, 1, 10, 11}},
         {"exact multiple", {0, 0, 256, 128}, 2, {128, 0, 256, 128}, {127, 0, 128, 1}, {0}},
         {"left monitor at negative x",
          {-1024, 0, 1280, 800},
@@ -44,14 +49,19 @@ TEST(TileGrid, CoversTheDesktopFromItsTopLeftCorner)
          {7, 8}},
         {"monitor above", {0, -768, 1024, 800}, 8 * 13, {896, 768, 1024, 800}, {0, -1, 1, 1}, {40, 48}},
         {"area outside the desktop", {0, 0, 1280, 800}, 70, {1152, 768, 1280, 800}, {-50, -50, 0, 0}, {}},
-        {"area reaching past the edge", {0, 0, 1280, 800}, 70, {1152, 768, 1280, 800}, {1270, 790, 1400, 900}, {69}},
+        {"area reaching past the edge",
+         {0, 0, 1280, 800},
+         70,
+         {1152, 768, 1280, 800},
+         {1270, 790, 1400, 900},
+         {69}},
         {"empty area", {0, 0, 1280, 800}, 70, {1152, 768, 1280, 800}, {500, 500, 500, 600}, {}},
     };
     for (const GridCase& c : cases) {
         TileGrid grid(c.desktop, 128);
         EXPECT_EQ(c.count, grid.Count()) << c.name;
-        EXPECT_TRUE(grid.TileRect(0) == (RECT{c.desktop.left, c.desktop.top, c.desktop.left + 128,
-                                               c.desktop.top + 128}))
+        EXPECT_TRUE(grid.TileRect(0) ==
+                    (RECT{c.desktop.left, c.desktop.top, c.desktop.left + 128, c.desktop.top + 128}))
             << c.name;
         EXPECT_TRUE(grid.TileRect(grid.Count() - 1) == c.last) << c.name;
         EXPECT_EQ(c.tilesInArea, TilesIn(grid, c.area)) << c.name;

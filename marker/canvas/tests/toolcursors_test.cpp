@@ -56,7 +56,8 @@ TEST(ToolCursors, ScaleSharplyWithTheDisplay)
             EXPECT_EQ(::MulDiv(drawn.hotspot.x, side, 32), scaled.hotspot.x) << tool << " at " << dpi;
             EXPECT_EQ(::MulDiv(drawn.hotspot.y, side, 32), scaled.hotspot.y) << tool << " at " << dpi;
             for (COLORREF c : scaled.colours)
-                EXPECT_EQ(1u, drawn.colours.count(c)) << tool << " at " << dpi << ": blended colour " << std::hex << c;
+                EXPECT_EQ(1u, drawn.colours.count(c))
+                    << tool << " at " << dpi << ": blended colour " << std::hex << c;
         }
     }
     EXPECT_EQ(nullptr, cursors.For(ToolRelease, 144));

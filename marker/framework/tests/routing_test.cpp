@@ -83,8 +83,8 @@ public:
     {
         for (auto [id, style] : {std::pair<int, DWORD>{kPushId, BS_PUSHBUTTON},
                                  std::pair<int, DWORD>{kOwnerDrawId, BS_OWNERDRAW}})
-            ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | style, 4 + id % 2 * 40, 4,
-                              36, 20, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+            ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | style, 4 + id % 2 * 40, 4, 36, 20,
+                              m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               ::GetModuleHandleA(nullptr), nullptr);
         return CDialog::OnInitDialog();
     }
@@ -147,8 +147,7 @@ TEST_P(ReflectedClick, TheControlSeesItsClickFirstAndMayKeepItFromTheParent)
     EXPECT_EQ(GetParam().parentCommands, m_dialog.m_nCommands);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, ReflectedClick,
-                         ::testing::Values(ClickCase{FALSE, 1}, ClickCase{TRUE, 0}));
+INSTANTIATE_TEST_SUITE_P(Results, ReflectedClick, ::testing::Values(ClickCase{FALSE, 1}, ClickCase{TRUE, 0}));
 
 TEST_F(Routing, ControlColourIsAnsweredByTheControlsBrushWithTheKindOfRequest)
 {
@@ -160,8 +159,9 @@ TEST_F(Routing, ControlColourIsAnsweredByTheControlsBrushWithTheKindOfRequest)
         UINT kind;
     };
     for (const Case& c : {Case{WM_CTLCOLORBTN, CTLCOLOR_BTN}, Case{WM_CTLCOLORSTATIC, CTLCOLOR_STATIC}}) {
-        const LRESULT result = m_dialog.SendMessage(c.message, reinterpret_cast<WPARAM>(dc),
-                                                    reinterpret_cast<LPARAM>(m_dialog.m_btnPush.GetSafeHwnd()));
+        const LRESULT result =
+            m_dialog.SendMessage(c.message, reinterpret_cast<WPARAM>(dc),
+                                 reinterpret_cast<LPARAM>(m_dialog.m_btnPush.GetSafeHwnd()));
         EXPECT_EQ(reinterpret_cast<LRESULT>(static_cast<HBRUSH>(brush)), result);
         EXPECT_EQ(c.kind, m_dialog.m_btnPush.m_nCtlColorKind);
     }
@@ -206,18 +206,18 @@ TEST_P(PreTranslateWalk, OffersTheMessageFromItsWindowUpToTheDialog)
     m_dialog.m_btnPush.m_bSwallow = c.swallow;
     MSG msg{};
     msg.message = WM_MOUSEMOVE;
-    msg.hwnd = c.target > 0 ? m_dialog.GetDlgItem(c.target)
-                            : c.target == 0 ? m_dialog.GetSafeHwnd() : nullptr;
+    msg.hwnd = c.target > 0    ? m_dialog.GetDlgItem(c.target)
+               : c.target == 0 ? m_dialog.GetSafeHwnd()
+                               : nullptr;
     EXPECT_EQ(c.handled, CWnd::WalkPreTranslateTree(m_dialog.GetSafeHwnd(), &msg));
     EXPECT_EQ(c.offered, g_log);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, PreTranslateWalk,
-    ::testing::Values(WalkCase{"Control", kPushId, FALSE, {"push", "dialog"}, FALSE},
-                      WalkCase{"ControlHandlesIt", kPushId, TRUE, {"push"}, TRUE},
-                      WalkCase{"Dialog", 0, FALSE, {"dialog"}, FALSE},
-                      WalkCase{"ThreadMessage", -1, FALSE, {"dialog"}, FALSE}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Targets, PreTranslateWalk,
+                         ::testing::Values(WalkCase{"Control", kPushId, FALSE, {"push", "dialog"}, FALSE},
+                                           WalkCase{"ControlHandlesIt", kPushId, TRUE, {"push"}, TRUE},
+                                           WalkCase{"Dialog", 0, FALSE, {"dialog"}, FALSE},
+                                           WalkCase{"ThreadMessage", -1, FALSE, {"dialog"}, FALSE}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
 
 }  // namespace

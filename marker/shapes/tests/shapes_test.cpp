@@ -98,61 +98,114 @@ TEST_P(StrokeRegion, CoversExactlyTheExpectedPixels)
 }
 
 const RegionCase kRegionCases[] = {
-    {"HighlighterDotIsOneDisc", ToolHighlighter, 10, {{100, 100}},
-     [] { return Ellipse(95, 95, 106, 106); }, {{100, 95}, {95, 100}, {100, 100}},
+    {"HighlighterDotIsOneDisc",
+     ToolHighlighter,
+     10,
+     {{100, 100}},
+     [] { return Ellipse(95, 95, 106, 106); },
+     {{100, 95}, {95, 100}, {100, 100}},
      {{100, 94}, {106, 100}, {95, 95}}},
-    {"HorizontalLineIsBandWithRoundCaps", ToolLine, 10, {{10, 20}, {110, 20}},
+    {"HorizontalLineIsBandWithRoundCaps",
+     ToolLine,
+     10,
+     {{10, 20}, {110, 20}},
      [] {
          return Union(Polygon({{10, 15}, {10, 25}, {110, 25}, {110, 15}}), Ellipse(5, 15, 16, 26),
-                       Ellipse(105, 15, 116, 26));
+                      Ellipse(105, 15, 116, 26));
      },
-     {{60, 15}, {60, 24}, {7, 20}, {113, 20}}, {{60, 14}, {60, 25}, {4, 20}, {116, 20}}},
-    {"VerticalLineWidthSix", ToolLine, 6, {{10, 20}, {10, 120}},
+     {{60, 15}, {60, 24}, {7, 20}, {113, 20}},
+     {{60, 14}, {60, 25}, {4, 20}, {116, 20}}},
+    {"VerticalLineWidthSix",
+     ToolLine,
+     6,
+     {{10, 20}, {10, 120}},
      [] {
          return Union(Polygon({{13, 20}, {7, 20}, {7, 120}, {13, 120}}), Ellipse(7, 17, 14, 24),
-                       Ellipse(7, 117, 14, 124));
+                      Ellipse(7, 117, 14, 124));
      },
-     {{7, 70}, {12, 70}, {10, 17}, {10, 121}}, {{6, 70}, {13, 70}, {10, 16}, {10, 124}}},
-    {"DiagonalLineTruncatesTheOffsets", ToolLine, 10, {{0, 0}, {100, 100}},
+     {{7, 70}, {12, 70}, {10, 17}, {10, 121}},
+     {{6, 70}, {13, 70}, {10, 16}, {10, 124}}},
+    {"DiagonalLineTruncatesTheOffsets",
+     ToolLine,
+     10,
+     {{0, 0}, {100, 100}},
      [] {
          return Union(Polygon({{3, -3}, {-3, 3}, {97, 103}, {103, 97}}), Ellipse(-5, -5, 6, 6),
-                       Ellipse(95, 95, 106, 106));
+                      Ellipse(95, 95, 106, 106));
      },
-     {{50, 50}, {52, 48}}, {{56, 44}, {44, 56}}},
-    {"LineWithCoincidentPointsIsTheStartDisc", ToolLine, 10, {{50, 50}},
-     [] { return Ellipse(45, 45, 56, 56); }, {{50, 50}}, {{56, 50}}},
-    {"FreehandJoinsSegmentsWithDiscs", ToolHighlighter, 10, {{10, 10}, {50, 10}, {50, 50}},
+     {{50, 50}, {52, 48}},
+     {{56, 44}, {44, 56}}},
+    {"LineWithCoincidentPointsIsTheStartDisc",
+     ToolLine,
+     10,
+     {{50, 50}},
+     [] { return Ellipse(45, 45, 56, 56); },
+     {{50, 50}},
+     {{56, 50}}},
+    {"FreehandJoinsSegmentsWithDiscs",
+     ToolHighlighter,
+     10,
+     {{10, 10}, {50, 10}, {50, 50}},
      [] {
          return Union(Polygon({{10, 5}, {10, 15}, {50, 15}, {50, 5}}),
-                       Polygon({{55, 10}, {45, 10}, {45, 50}, {55, 50}}), Ellipse(5, 5, 16, 16),
-                       Ellipse(45, 5, 56, 16), Ellipse(45, 45, 56, 56));
+                      Polygon({{55, 10}, {45, 10}, {45, 50}, {55, 50}}), Ellipse(5, 5, 16, 16),
+                      Ellipse(45, 5, 56, 16), Ellipse(45, 45, 56, 56));
      },
-     {{30, 10}, {50, 30}, {54, 10}}, {{30, 30}, {56, 30}}},
-    {"RectangleFrameStraddlesTheEdges", ToolRectangle, 10, {{200, 100}, {100, 50}},
+     {{30, 10}, {50, 30}, {54, 10}},
+     {{30, 30}, {56, 30}}},
+    {"RectangleFrameStraddlesTheEdges",
+     ToolRectangle,
+     10,
+     {{200, 100}, {100, 50}},
      [] { return Combine(Rect(95, 45, 204, 104), Rect(105, 55, 194, 94), RGN_XOR); },
-     {{95, 45}, {104, 70}, {203, 103}, {150, 54}}, {{94, 70}, {105, 70}, {150, 55}, {204, 70}}},
-    {"RectangleTooSmallForAHoleKeepsTheSwappedInnerXor", ToolRectangle, 10,
+     {{95, 45}, {104, 70}, {203, 103}, {150, 54}},
+     {{94, 70}, {105, 70}, {150, 55}, {204, 70}}},
+    {"RectangleTooSmallForAHoleKeepsTheSwappedInnerXor",
+     ToolRectangle,
+     10,
      {{100, 100}, {104, 104}},
      [] { return Combine(Rect(95, 95, 108, 108), Rect(98, 98, 105, 105), RGN_XOR); },
-     {{95, 95}, {107, 107}, {97, 101}}, {{98, 98}, {104, 104}, {101, 101}, {108, 100}}},
-    {"EllipseRingWidthTwo", ToolEllipse, 2, {{0, 0}, {100, 50}},
+     {{95, 95}, {107, 107}, {97, 101}},
+     {{98, 98}, {104, 104}, {101, 101}, {108, 100}}},
+    {"EllipseRingWidthTwo",
+     ToolEllipse,
+     2,
+     {{0, 0}, {100, 50}},
      [] { return Combine(Ellipse(-1, -1, 102, 52), Ellipse(1, 1, 100, 50), RGN_XOR); },
-     {{50, -1}, {50, 0}}, {{50, 2}, {50, 25}, {50, -2}}},
-    {"FilledRectangleIgnoresTheWidth", ToolFilledRectangle, 20, {{100, 100}, {300, 200}},
-     [] { return Rect(100, 100, 300, 200); }, {{100, 100}, {299, 199}},
+     {{50, -1}, {50, 0}},
+     {{50, 2}, {50, 25}, {50, -2}}},
+    {"FilledRectangleIgnoresTheWidth",
+     ToolFilledRectangle,
+     20,
+     {{100, 100}, {300, 200}},
+     [] { return Rect(100, 100, 300, 200); },
+     {{100, 100}, {299, 199}},
      {{99, 100}, {300, 150}, {150, 200}}},
-    {"FilledRectangleOfZeroWidthIsEmpty", ToolFilledRectangle, 10, {{5, 5}, {5, 40}},
-     [] { return Rect(0, 0, 0, 0); }, {}, {{5, 5}, {5, 20}}},
-    {"FilledEllipseOfZeroWidthIsOneColumn", ToolFilledEllipse, 10, {{5, 5}, {5, 40}},
-     [] { return Ellipse(5, 5, 6, 41); }, {}, {{4, 20}, {6, 20}}},
-    {"EraserBandIsFourPixelsWider", ToolEraser, 16, {{100, 100}},
-     [] { return Ellipse(90, 90, 111, 111); }, {{90, 100}, {100, 90}, {100, 100}}, {{89, 100}, {111, 100}}},
+    {"FilledRectangleOfZeroWidthIsEmpty",
+     ToolFilledRectangle,
+     10,
+     {{5, 5}, {5, 40}},
+     [] { return Rect(0, 0, 0, 0); },
+     {},
+     {{5, 5}, {5, 20}}},
+    {"FilledEllipseOfZeroWidthIsOneColumn",
+     ToolFilledEllipse,
+     10,
+     {{5, 5}, {5, 40}},
+     [] { return Ellipse(5, 5, 6, 41); },
+     {},
+     {{4, 20}, {6, 20}}},
+    {"EraserBandIsFourPixelsWider",
+     ToolEraser,
+     16,
+     {{100, 100}},
+     [] { return Ellipse(90, 90, 111, 111); },
+     {{90, 100}, {100, 90}, {100, 100}},
+     {{89, 100}, {111, 100}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StrokeRegion, testing::ValuesIn(kRegionCases),
-                         [](const testing::TestParamInfo<RegionCase>& info) {
-                             return info.param.name;
-                         });
+                         [](const testing::TestParamInfo<RegionCase>& info) { return info.param.name; });
 
 struct BoundsCase {
     std::string name;
@@ -180,8 +233,7 @@ TEST_P(StrokeBounds, CoverTheRegionWithMargin)
     // Nothing of the region lies outside the bounds.
     CRgn region = CRgn::FromHandle(shape->CreateRegion());
     CRgn outside = Rect(-10000, -10000, 10000, 10000);
-    outside.CombineRgn(outside, Rect(bounds.left, bounds.top, bounds.right, bounds.bottom),
-                       RGN_DIFF);
+    outside.CombineRgn(outside, Rect(bounds.left, bounds.top, bounds.right, bounds.bottom), RGN_DIFF);
     outside.CombineRgn(outside, region, RGN_AND);
     RECT box;
     EXPECT_EQ(NULLREGION, outside.GetRgnBox(&box));
@@ -189,17 +241,14 @@ TEST_P(StrokeBounds, CoverTheRegionWithMargin)
 
 const BoundsCase kBoundsCases[] = {
     {"HighlighterDot", ToolHighlighter, 10, {{100, 100}}, {94, 94, 106, 106}},
-    {"FreehandGrowsWithEveryMove", ToolHighlighter, 6, {{50, 50}, {20, 80}, {90, 10}},
-     {16, 6, 94, 84}},
+    {"FreehandGrowsWithEveryMove", ToolHighlighter, 6, {{50, 50}, {20, 80}, {90, 10}}, {16, 6, 94, 84}},
     {"RectangleDraggedBackwards", ToolRectangle, 10, {{200, 100}, {100, 50}}, {94, 44, 206, 106}},
     {"EllipseRing", ToolEllipse, 2, {{0, 0}, {100, 50}}, {-2, -2, 102, 52}},
     {"EraserUsesItsWiderBand", ToolEraser, 16, {{100, 100}}, {89, 89, 111, 111}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StrokeBounds, testing::ValuesIn(kBoundsCases),
-                         [](const testing::TestParamInfo<BoundsCase>& info) {
-                             return info.param.name;
-                         });
+                         [](const testing::TestParamInfo<BoundsCase>& info) { return info.param.name; });
 
 // A width scaled for the display may be odd (10 at 125 % is 13): a line
 // is then exactly that wide across, centred on the dragged points, in
@@ -226,7 +275,8 @@ TEST(LineRegion, OddWidthsAreExactlyThatWide)
                 const int x = cut.cutStart.x + i * cut.cutStep.x, y = cut.cutStart.y + i * cut.cutStep.y;
                 if (line.PtInRegion(x, y)) {
                     ++inside;
-                    if (first < 0) first = i;
+                    if (first < 0)
+                        first = i;
                 }
             }
             EXPECT_EQ(width, inside) << cut.name << ", width " << width;
@@ -243,8 +293,8 @@ TEST(ShapeColor, EraserTakesTheKeyColourWhateverThePen)
 
 TEST(ShapeColor, AnyToolWithTheKeyColourAsPenReportsTheKeyColour)
 {
-    for (ToolKind tool : {ToolHighlighter, ToolLine, ToolRectangle, ToolFilledRectangle,
-                          ToolEllipse, ToolFilledEllipse}) {
+    for (ToolKind tool :
+         {ToolHighlighter, ToolLine, ToolRectangle, ToolFilledRectangle, ToolEllipse, ToolFilledEllipse}) {
         EXPECT_EQ(kKey, Draw(tool, kKey, 10, {{10, 10}, {40, 30}})->GetColor()) << tool;
         EXPECT_EQ(kBlue, Draw(tool, kBlue, 10, {{10, 10}, {40, 30}})->GetColor()) << tool;
     }

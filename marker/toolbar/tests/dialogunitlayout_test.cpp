@@ -4,8 +4,8 @@
 // inside the sunken frame with the margins they have at 96 DPI, scaled.
 #include "toolbar/dialogunitlayout.h"
 #include "framework/displayscale.h"
-#include "toolbar/pickers.h"
 #include "res/toolbar/toolbar_ids.h"
+#include "toolbar/pickers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,16 @@ struct Layout {
     RECT close;
 };
 
-RECT ChildRect(HWND dialog, int id) {
+RECT ChildRect(HWND dialog, int id)
+{
     RECT rc;
     ::GetWindowRect(::GetDlgItem(dialog, id), &rc);
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
     return rc;
 }
 
-INT_PTR CALLBACK MeasureLayout(HWND dialog, UINT message, WPARAM, LPARAM param) {
+INT_PTR CALLBACK MeasureLayout(HWND dialog, UINT message, WPARAM, LPARAM param)
+{
     if (message == WM_INITDIALOG) {
         Layout& layout = *reinterpret_cast<Layout*>(param);
         layout.baseUnits = MeasureDialogBaseUnits(dialog);
@@ -48,23 +50,26 @@ INT_PTR CALLBACK MeasureLayout(HWND dialog, UINT message, WPARAM, LPARAM param) 
     return FALSE;
 }
 
-Layout ToolbarLayout(UINT dpi) {
+Layout ToolbarLayout(UINT dpi)
+{
     Layout layout = {};
     layout.dpi = dpi;
-    ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TOOLBAR), nullptr,
-                      MeasureLayout, reinterpret_cast<LPARAM>(&layout));
+    ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TOOLBAR), nullptr, MeasureLayout,
+                      reinterpret_cast<LPARAM>(&layout));
     return layout;
 }
 
-bool Contains(const RECT& outer, const RECT& inner) {
+bool Contains(const RECT& outer, const RECT& inner)
+{
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
 }
 
-TEST(ToolbarLayout, ControlsGetTheirWindowsPixelPlacesAt96Dpi) {
+TEST(ToolbarLayout, ControlsGetTheirWindowsPixelPlacesAt96Dpi)
+{
     const Layout layout = ToolbarLayout(96);
-    std::printf("dialog base units measured: %ld x %ld (reference 6 x 13)\n",
-                layout.baseUnits.cx, layout.baseUnits.cy);
+    std::printf("dialog base units measured: %ld x %ld (reference 6 x 13)\n", layout.baseUnits.cx,
+                layout.baseUnits.cy);
     EXPECT_EQ(413, layout.client.right);
     EXPECT_EQ(59, layout.client.bottom);
     EXPECT_EQ(3, layout.frame.left);
@@ -75,7 +80,8 @@ TEST(ToolbarLayout, ControlsGetTheirWindowsPixelPlacesAt96Dpi) {
     EXPECT_EQ(410, layout.close.right);
 }
 
-TEST(ToolbarLayout, GrowsWithTheScale) {
+TEST(ToolbarLayout, GrowsWithTheScale)
+{
     const struct {
         UINT dpi;
         SIZE client;
@@ -87,18 +93,18 @@ TEST(ToolbarLayout, GrowsWithTheScale) {
     }
 }
 
-TEST(ToolbarLayout, PickersLieInsideTheFrameAtEveryScale) {
+TEST(ToolbarLayout, PickersLieInsideTheFrameAtEveryScale)
+{
     for (UINT dpi : {96u, 120u, 144u, 168u, 192u, 240u}) {
         const Layout layout = ToolbarLayout(dpi);
         const PickerLayout pickers = PickerLayoutAt(dpi);
         // From the preview to the last width sample.
-        const RECT painted = {pickers.rcPreview.left, pickers.rcPreview.top,
-                              pickers.rcSamples[4].right, pickers.rcPreview.bottom};
+        const RECT painted = {pickers.rcPreview.left, pickers.rcPreview.top, pickers.rcSamples[4].right,
+                              pickers.rcPreview.bottom};
         EXPECT_TRUE(Contains(layout.frameInside, painted))
-            << dpi << " DPI: frame inside " << layout.frameInside.left << ","
-            << layout.frameInside.top << "-" << layout.frameInside.right << ","
-            << layout.frameInside.bottom << ", pickers " << painted.left << "," << painted.top
-            << "-" << painted.right << "," << painted.bottom;
+            << dpi << " DPI: frame inside " << layout.frameInside.left << "," << layout.frameInside.top << "-"
+            << layout.frameInside.right << "," << layout.frameInside.bottom << ", pickers " << painted.left
+            << "," << painted.top << "-" << painted.right << "," << painted.bottom;
         if (dpi == 96) {
             EXPECT_EQ(2, painted.left - layout.frameInside.left);
             EXPECT_EQ(3, painted.top - layout.frameInside.top);

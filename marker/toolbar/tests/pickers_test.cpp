@@ -17,7 +17,8 @@ constexpr UINT kScales[] = {96, 120, 144, 168, 192};
 
 constexpr COLORREF kUntouched = 0x00123456;
 
-std::string Describe(const PickerHit& hit) {
+std::string Describe(const PickerHit& hit)
+{
     switch (hit.kind) {
     case PickerHit::Kind::Color: return "colour " + std::to_string(hit.color);
     case PickerHit::Kind::Width: return "width " + std::to_string(hit.width);
@@ -35,7 +36,8 @@ struct HitCase {
     PickerHit expected;
 };
 
-TEST(PickerHitTest, PressesPickWhatIsUnderThem) {
+TEST(PickerHitTest, PressesPickWhatIsUnderThem)
+{
     const HitCase cases[] = {
         {"first cell", {76, 28}, Color(0x00000000)},
         {"gap right of first cell", {89, 28}, Color(0x00000000)},
@@ -68,7 +70,8 @@ TEST(PickerHitTest, PressesPickWhatIsUnderThem) {
     }
 }
 
-TEST(PickerHitTest, EveryCellPicksItsPaletteEntry) {
+TEST(PickerHitTest, EveryCellPicksItsPaletteEntry)
+{
     for (int index = 0; index < 28; ++index) {
         const POINT pt = {76 + 14 * (index % 14) + 6, 28 + 14 * (index / 14) + 6};
         EXPECT_EQ(Describe(Color(g_crPalette[index])), Describe(HitTestPickers(kAt96, pt)))
@@ -82,7 +85,8 @@ struct PreviewCase {
     COLORREF background;
 };
 
-TEST(PreviewColors, BrightColoursGetTheDarkBackground) {
+TEST(PreviewColors, BrightColoursGetTheDarkBackground)
+{
     const COLORREF dark = 0x00666666, light = 0x00EEEEEE;
     const PreviewCase cases[] = {
         {"yellow, average 170", RGB(0xFF, 0xFF, 0x00), dark},
@@ -109,7 +113,8 @@ TEST(PreviewColors, BrightColoursGetTheDarkBackground) {
     }
 }
 
-TEST(PreviewColors, KeyColourShowsAHatchedWhiteLineOnVioletBlue) {
+TEST(PreviewColors, KeyColourShowsAHatchedWhiteLineOnVioletBlue)
+{
     const PreviewColors colors = PreviewColorsFor(0x00CCBBAA);
     EXPECT_EQ(0x00FF6666u, colors.background);
     EXPECT_EQ(0x00FFFFFFu, colors.line);
@@ -120,7 +125,8 @@ TEST(PreviewColors, KeyColourShowsAHatchedWhiteLineOnVioletBlue) {
 // colour the pickers never use, so untouched pixels show.
 class PaintedPickers {
 public:
-    PaintedPickers(COLORREF pen, int width, UINT dpi = 96) {
+    PaintedPickers(COLORREF pen, int width, UINT dpi = 96)
+    {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = kWidth;
@@ -137,7 +143,8 @@ public:
         ::DeleteObject(untouched);
         PaintPickers(m_dc, PickerLayoutAt(dpi), pen, width);
     }
-    ~PaintedPickers() {
+    ~PaintedPickers()
+    {
         m_dc.SelectObject(m_hPrevious);
         ::DeleteObject(m_hBitmap);
     }
@@ -147,21 +154,26 @@ public:
     COLORREF At(int x, int y) const { return m_dc.GetPixel(x, y); }
 
     // How many pixels of the row y, from x0 to x1 (excluded), have the colour.
-    int CountInRow(int y, int x0, int x1, COLORREF color) const {
+    int CountInRow(int y, int x0, int x1, COLORREF color) const
+    {
         int count = 0;
-        for (int x = x0; x < x1; ++x) count += At(x, y) == color;
+        for (int x = x0; x < x1; ++x)
+            count += At(x, y) == color;
         return count;
     }
 
     // The colours found in a rectangle.
-    std::vector<COLORREF> ColorsIn(const RECT& rc) const {
+    std::vector<COLORREF> ColorsIn(const RECT& rc) const
+    {
         std::vector<COLORREF> colors;
         for (int y = rc.top; y < rc.bottom; ++y)
             for (int x = rc.left; x < rc.right; ++x) {
                 const COLORREF c = At(x, y);
                 bool known = false;
-                for (COLORREF k : colors) known = known || k == c;
-                if (!known) colors.push_back(c);
+                for (COLORREF k : colors)
+                    known = known || k == c;
+                if (!known)
+                    colors.push_back(c);
             }
         return colors;
     }
@@ -173,7 +185,8 @@ private:
     HGDIOBJ m_hPrevious;
 };
 
-TEST(PaintedPickersTest, CellsAreFilledOutlinedAndSeparated) {
+TEST(PaintedPickersTest, CellsAreFilledOutlinedAndSeparated)
+{
     const PaintedPickers painted(0x00FF0000, 10);
     for (int index = 0; index < 28; ++index) {
         const int x = 76 + 14 * (index % 14), y = 28 + 14 * (index / 14);
@@ -185,16 +198,19 @@ TEST(PaintedPickersTest, CellsAreFilledOutlinedAndSeparated) {
     }
 }
 
-TEST(PaintedPickersTest, KeySwatchIsAGreyCrossHatchOnWhiteInABlackOutline) {
+TEST(PaintedPickersTest, KeySwatchIsAGreyCrossHatchOnWhiteInABlackOutline)
+{
     const PaintedPickers painted(0x00FF0000, 10);
     for (POINT corner : {POINT{60, 28}, POINT{73, 28}, POINT{60, 54}, POINT{73, 54}})
         EXPECT_EQ(0u, painted.At(corner.x, corner.y)) << corner.x << "," << corner.y;
     const std::vector<COLORREF> inside = painted.ColorsIn({61, 29, 73, 54});
     EXPECT_EQ(2u, inside.size());
-    for (COLORREF c : inside) EXPECT_TRUE(c == 0x00FFFFFF || c == 0x00A0A0A0) << std::hex << c;
+    for (COLORREF c : inside)
+        EXPECT_TRUE(c == 0x00FFFFFF || c == 0x00A0A0A0) << std::hex << c;
 }
 
-TEST(PaintedPickersTest, OnlyTheCurrentWidthHasAWhiteSampleAndDotsGrowWithTheWidth) {
+TEST(PaintedPickersTest, OnlyTheCurrentWidthHasAWhiteSampleAndDotsGrowWithTheWidth)
+{
     const PaintedPickers painted(0x00FF0000, 16);
     const int diameters[5] = {3, 7, 11, 17, 21};
     for (int i = 0; i < 5; ++i) {
@@ -215,7 +231,8 @@ struct PaintedPreviewCase {
     COLORREF background;
 };
 
-TEST(PaintedPickersTest, PreviewShowsTheLineOnItsBackgroundInsideAGreyOutline) {
+TEST(PaintedPickersTest, PreviewShowsTheLineOnItsBackgroundInsideAGreyOutline)
+{
     const PaintedPreviewCase cases[] = {
         {"blue, 10", 0x00FF0000, 10, 0x00EEEEEE},
         {"yellow, 20", 0x0000FFFF, 20, 0x00666666},
@@ -233,7 +250,8 @@ TEST(PaintedPickersTest, PreviewShowsTheLineOnItsBackgroundInsideAGreyOutline) {
         // Its thickness across a vertical cut, rounded ends aside.
         const int across = [&] {
             int n = 0;
-            for (int y = 29; y < 54; ++y) n += painted.At(30, y) == c.pen;
+            for (int y = 29; y < 54; ++y)
+                n += painted.At(30, y) == c.pen;
             return n;
         }();
         EXPECT_GE(across, c.width) << c.name;
@@ -241,7 +259,8 @@ TEST(PaintedPickersTest, PreviewShowsTheLineOnItsBackgroundInsideAGreyOutline) {
     }
 }
 
-TEST(PaintedPickersTest, KeyColourPreviewIsAHatchedWhiteLineOnVioletBlue) {
+TEST(PaintedPickersTest, KeyColourPreviewIsAHatchedWhiteLineOnVioletBlue)
+{
     const PaintedPickers painted(0x00CCBBAA, 10);
     EXPECT_EQ(0x00FF6666u, painted.At(7, 29));
     EXPECT_EQ(0x00646464u, painted.At(6, 28));
@@ -260,7 +279,8 @@ TEST(PaintedPickersTest, KeyColourPreviewIsAHatchedWhiteLineOnVioletBlue) {
 // At every scale a press picks what is painted under it: each pixel of a
 // colour cell picks that cell's colour, each pixel of a width sample picks
 // that width, and the pickers keep their 96-DPI proportions.
-TEST(ScaledPickersTest, HitTestsFollowThePaintedCells) {
+TEST(ScaledPickersTest, HitTestsFollowThePaintedCells)
+{
     for (UINT dpi : kScales) {
         const PaintedPickers painted(0x00FF0000, 10, dpi);
         const PickerLayout layout = PickerLayoutAt(dpi);
@@ -269,7 +289,8 @@ TEST(ScaledPickersTest, HitTestsFollowThePaintedCells) {
             const RECT& cell = layout.rcCells[index];
             for (int y = cell.top; y < cell.bottom; ++y)
                 for (int x = cell.left; x < cell.right; ++x) {
-                    if (painted.At(x, y) != g_crPalette[index]) continue;
+                    if (painted.At(x, y) != g_crPalette[index])
+                        continue;
                     ++checked;
                     ASSERT_EQ(Describe(Color(g_crPalette[index])), Describe(HitTestPickers(layout, {x, y})))
                         << dpi << " DPI, cell " << index << " at " << x << "," << y;
@@ -288,16 +309,18 @@ TEST(ScaledPickersTest, HitTestsFollowThePaintedCells) {
         }
         const RECT& swatch = layout.rcKeySwatch;
         EXPECT_EQ(Describe(Color(0x00CCBBAA)),
-                  Describe(HitTestPickers(layout, {(swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2})))
+                  Describe(HitTestPickers(
+                      layout, {(swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2})))
             << dpi << " DPI";
         const RECT& preview = layout.rcPreview;
-        EXPECT_EQ(Describe(Nothing()),
-                  Describe(HitTestPickers(layout, {(preview.left + preview.right) / 2, (preview.top + preview.bottom) / 2})))
+        EXPECT_EQ(Describe(Nothing()), Describe(HitTestPickers(layout, {(preview.left + preview.right) / 2,
+                                                                        (preview.top + preview.bottom) / 2})))
             << dpi << " DPI";
     }
 }
 
-TEST(ScaledPickersTest, DotsAndThePreviewLineAreAsWideAsThePenDrawsAtTheScale) {
+TEST(ScaledPickersTest, DotsAndThePreviewLineAreAsWideAsThePenDrawsAtTheScale)
+{
     for (UINT dpi : kScales) {
         const PaintedPickers painted(0x00FF0000, 10, dpi);
         const PickerLayout layout = PickerLayoutAt(dpi);
@@ -313,7 +336,8 @@ TEST(ScaledPickersTest, DotsAndThePreviewLineAreAsWideAsThePenDrawsAtTheScale) {
         const RECT& preview = layout.rcPreview;
         const int x = (preview.left + preview.right) / 2;
         int across = 0;
-        for (int y = preview.top; y < preview.bottom; ++y) across += painted.At(x, y) == 0x00FF0000;
+        for (int y = preview.top; y < preview.bottom; ++y)
+            across += painted.At(x, y) == 0x00FF0000;
         const int width = ScaleToDpi(10, dpi);
         EXPECT_GE(across, width) << dpi << " DPI";
         EXPECT_LE(across, width * 3 / 2 + 2) << dpi << " DPI";

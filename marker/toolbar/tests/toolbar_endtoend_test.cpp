@@ -308,9 +308,8 @@ TEST_F(ToolbarEndToEnd, TabMovesOnlyAmongTheDrawingTools)
         ::GetGUIThreadInfo(thread, &info);
         visited.push_back(::GetDlgCtrlID(info.hwndFocus));
     }
-    const std::vector<int> expected = {IDC_LINE,    IDC_FILLED_RECTANGLE, IDC_RECTANGLE,
-                                       IDC_ELLIPSE, IDC_ERASER,           IDC_FILLED_ELLIPSE,
-                                       IDC_HIGHLIGHTER, IDC_LINE};
+    const std::vector<int> expected = {IDC_LINE,   IDC_FILLED_RECTANGLE, IDC_RECTANGLE,   IDC_ELLIPSE,
+                                       IDC_ERASER, IDC_FILLED_ELLIPSE,   IDC_HIGHLIGHTER, IDC_LINE};
     EXPECT_EQ(expected, visited);
 }
 

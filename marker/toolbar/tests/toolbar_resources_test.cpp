@@ -17,19 +17,36 @@ namespace {
 class TemplateReader {
 public:
     explicit TemplateReader(const void* data) : m_p(static_cast<const BYTE*>(data)) {}
-    WORD Word() { WORD w; std::memcpy(&w, m_p, 2); m_p += 2; return w; }
-    DWORD Dword() { DWORD d; std::memcpy(&d, m_p, 4); m_p += 4; return d; }
+    WORD Word()
+    {
+        WORD w;
+        std::memcpy(&w, m_p, 2);
+        m_p += 2;
+        return w;
+    }
+    DWORD Dword()
+    {
+        DWORD d;
+        std::memcpy(&d, m_p, 4);
+        m_p += 4;
+        return d;
+    }
     short Short() { return static_cast<short>(Word()); }
     // A string, or an ordinal (0xFFFF followed by a number) written as "#n".
-    std::string SzOrOrdinal() {
+    std::string SzOrOrdinal()
+    {
         WORD first = Word();
-        if (first == 0xFFFF) return "#" + std::to_string(Word());
+        if (first == 0xFFFF)
+            return "#" + std::to_string(Word());
         std::string text;
-        for (WORD c = first; c != 0; c = Word()) text += static_cast<char>(c);
+        for (WORD c = first; c != 0; c = Word())
+            text += static_cast<char>(c);
         return text;
     }
-    void AlignDword(const void* base) {
-        while ((m_p - static_cast<const BYTE*>(base)) % 4) ++m_p;
+    void AlignDword(const void* base)
+    {
+        while ((m_p - static_cast<const BYTE*>(base)) % 4)
+            ++m_p;
     }
     void Skip(size_t bytes) { m_p += bytes; }
 
@@ -45,31 +62,40 @@ struct Control {
     DWORD exStyle;
 };
 
-std::string Describe(const Control& c) {
+std::string Describe(const Control& c)
+{
     char text[160];
-    std::snprintf(text, sizeof text, "%u %s at %d,%d size %dx%d style %08lx ex %08lx", c.id,
-                  c.cls.c_str(), c.x, c.y, c.cx, c.cy, static_cast<unsigned long>(c.style),
+    std::snprintf(text, sizeof text, "%u %s at %d,%d size %dx%d style %08lx ex %08lx", c.id, c.cls.c_str(),
+                  c.x, c.y, c.cx, c.cy, static_cast<unsigned long>(c.style),
                   static_cast<unsigned long>(c.exStyle));
     return text;
 }
 
 // Templates name the predefined classes by ordinal or by name.
-std::string ClassName(const std::string& stored) {
-    if (stored == "#128") return "BUTTON";
-    if (stored == "#130") return "STATIC";
+std::string ClassName(const std::string& stored)
+{
+    if (stored == "#128")
+        return "BUTTON";
+    if (stored == "#130")
+        return "STATIC";
     std::string upper = stored;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return upper;
 }
 
-const void* LoadResourceData(LPCSTR type, int id, DWORD* size = nullptr) {
+const void* LoadResourceData(LPCSTR type, int id, DWORD* size = nullptr)
+{
     HRSRC found = ::FindResourceA(nullptr, MAKEINTRESOURCEA(id), type);
-    if (!found) return nullptr;
-    if (size) *size = ::SizeofResource(nullptr, found);
+    if (!found)
+        return nullptr;
+    if (size)
+        *size = ::SizeofResource(nullptr, found);
     return ::LockResource(::LoadResource(nullptr, found));
 }
 
-TEST(ToolbarTemplate, MatchesTheToolbarLayout) {
+TEST(ToolbarTemplate, MatchesTheToolbarLayout)
+{
     const void* data = LoadResourceData(MAKEINTRESOURCEA(5) /* RT_DIALOG */, IDD_TOOLBAR);
     ASSERT_NE(nullptr, data);
     TemplateReader in(data);
@@ -88,7 +114,7 @@ TEST(ToolbarTemplate, MatchesTheToolbarLayout) {
     EXPECT_EQ("", in.SzOrOrdinal()) << "window class";
     EXPECT_EQ("", in.SzOrOrdinal()) << "title";
     EXPECT_EQ(8, in.Word()) << "point size";
-    in.Word();  // weight
+    in.Word();   // weight
     in.Skip(2);  // italic, character set
     EXPECT_EQ("MS Sans Serif", in.SzOrOrdinal());
 
@@ -137,14 +163,16 @@ TEST(ToolbarTemplate, MatchesTheToolbarLayout) {
         EXPECT_EQ(Describe(expected[i]), Describe(controls[i])) << "control " << i;
 }
 
-TEST(ToolbarIcon, HoldsASmallAndALargeImage) {
-    const BYTE* group = static_cast<const BYTE*>(
-        LoadResourceData(MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */, IDI_LUMBRA));
+TEST(ToolbarIcon, HoldsASmallAndALargeImage)
+{
+    const BYTE* group =
+        static_cast<const BYTE*>(LoadResourceData(MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */, IDI_LUMBRA));
     ASSERT_NE(nullptr, group);
     WORD count;
     std::memcpy(&count, group + 4, 2);
     std::vector<int> sizes;
-    for (WORD i = 0; i < count; ++i) sizes.push_back(group[6 + 14 * i]);
+    for (WORD i = 0; i < count; ++i)
+        sizes.push_back(group[6 + 14 * i]);
     EXPECT_EQ((std::vector<int>{16, 32}), sizes);
 }
 
@@ -153,15 +181,17 @@ struct BitmapCase {
     WORD bitsPerPixel;
 };
 
-TEST(ToolbarBitmaps, AreSixteenPixelsSquareWithAMagentaBackground) {
+TEST(ToolbarBitmaps, AreSixteenPixelsSquareWithAMagentaBackground)
+{
     const BitmapCase cases[] = {
-        {IDB_SCISSORS, 4}, {IDB_MOVE, 4}, {IDB_ARROW, 4}, {IDB_HIGHLIGHTER, 4},
-        {IDB_ERASER, 24}, {IDB_FILLED_RECTANGLE, 4}, {IDB_RECTANGLE, 4}, {IDB_ELLIPSE, 4},
-        {IDB_FILLED_ELLIPSE, 4}, {IDB_LINE, 4}, {IDB_CLOSE, 4}, {IDB_MINIMIZE, 4},
+        {IDB_SCISSORS, 4},    {IDB_MOVE, 4},    {IDB_ARROW, 4},
+        {IDB_HIGHLIGHTER, 4}, {IDB_ERASER, 24}, {IDB_FILLED_RECTANGLE, 4},
+        {IDB_RECTANGLE, 4},   {IDB_ELLIPSE, 4}, {IDB_FILLED_ELLIPSE, 4},
+        {IDB_LINE, 4},        {IDB_CLOSE, 4},   {IDB_MINIMIZE, 4},
     };
     for (const BitmapCase& c : cases) {
-        const auto* header = static_cast<const BITMAPINFOHEADER*>(
-            LoadResourceData(MAKEINTRESOURCEA(2) /* RT_BITMAP */, c.id));
+        const auto* header =
+            static_cast<const BITMAPINFOHEADER*>(LoadResourceData(MAKEINTRESOURCEA(2) /* RT_BITMAP */, c.id));
         ASSERT_NE(nullptr, header) << c.id;
         EXPECT_EQ(16, header->biWidth) << c.id;
         EXPECT_EQ(16, header->biHeight) << c.id;
@@ -173,7 +203,8 @@ TEST(ToolbarBitmaps, AreSixteenPixelsSquareWithAMagentaBackground) {
         HGDIOBJ previous = ::SelectObject(dc, bitmap);
         int magenta = 0, other = 0;
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) (::GetPixel(dc, x, y) == 0x00FF00FF ? magenta : other)++;
+            for (int x = 0; x < 16; ++x)
+                (::GetPixel(dc, x, y) == 0x00FF00FF ? magenta : other)++;
         EXPECT_EQ(0x00FF00FFu, ::GetPixel(dc, 0, 0)) << c.id << ": corner is transparent";
         EXPECT_GT(magenta, 0) << c.id;
         EXPECT_GT(other, 0) << c.id << ": shows a picture";
@@ -183,12 +214,12 @@ TEST(ToolbarBitmaps, AreSixteenPixelsSquareWithAMagentaBackground) {
     }
 }
 
-TEST(ProgramResources, NameTheProgramAndCarryAManifest) {
+TEST(ProgramResources, NameTheProgramAndCarryAManifest)
+{
     DWORD size = 0;
     const void* version = LoadResourceData(MAKEINTRESOURCEA(16) /* RT_VERSION */, 1, &size);
     ASSERT_NE(nullptr, version);
-    std::vector<BYTE> copy(static_cast<const BYTE*>(version),
-                           static_cast<const BYTE*>(version) + size);
+    std::vector<BYTE> copy(static_cast<const BYTE*>(version), static_cast<const BYTE*>(version) + size);
     char* product = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueA(copy.data(), "\\StringFileInfo\\040904b0\\ProductName",
@@ -199,21 +230,20 @@ TEST(ProgramResources, NameTheProgramAndCarryAManifest) {
 
 // The system reads the display-scale settings from the program's manifest
 // (the test program carries the same one) as the values Windows acts on.
-TEST(ProgramResources, ManifestDeclaresPerMonitorAwarenessWithSystemAwarenessBeforeIt) {
+TEST(ProgramResources, ManifestDeclaresPerMonitorAwarenessWithSystemAwarenessBeforeIt)
+{
     const struct {
         const wchar_t* nameSpace;
         const wchar_t* name;
         const wchar_t* expected;
     } settings[] = {
-        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness",
-         L"PerMonitorV2, System"},
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness", L"PerMonitorV2, System"},
         {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true"},
     };
     for (const auto& setting : settings) {
         wchar_t value[64] = {};
         SIZE_T written = 0;
-        ASSERT_TRUE(::QueryActCtxSettingsW(0, nullptr, setting.nameSpace, setting.name, value,
-                                           64, &written));
+        ASSERT_TRUE(::QueryActCtxSettingsW(0, nullptr, setting.nameSpace, setting.name, value, 64, &written));
         EXPECT_STREQ(setting.expected, value);
     }
 }

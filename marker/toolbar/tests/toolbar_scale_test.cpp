@@ -90,7 +90,10 @@ protected:
     {
         return {Scaled(left) + Scaled(side) / 2, Scaled(top) + Scaled(side) / 2};
     }
-    static POINT CellCentre(int index) { return SquareCentre(76 + 14 * (index % 14), 28 + 14 * (index / 14), 13); }
+    static POINT CellCentre(int index)
+    {
+        return SquareCentre(76 + 14 * (index % 14), 28 + 14 * (index / 14), 13);
+    }
     static POINT SampleCentre(int i) { return SquareCentre(276 + 26 * i, 28, 25); }
     static POINT PreviewCentre() { return {(Scaled(6) + Scaled(55)) / 2, (Scaled(28) + Scaled(55)) / 2}; }
 
@@ -98,7 +101,10 @@ protected:
     HWND m_hToolbar = m_marker.WaitForToolbar();
 };
 
-bool Inside(const RECT& rc, int x, int y) { return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom; }
+bool Inside(const RECT& rc, int x, int y)
+{
+    return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+}
 
 TEST_F(ToolbarAtScale, IsTheToolbarOf96DpiMadeLargerWithThePickersInsideTheirFrame)
 {
@@ -121,11 +127,13 @@ TEST_F(ToolbarAtScale, IsTheToolbarOf96DpiMadeLargerWithThePickersInsideTheirFra
         for (int x = client.left; x < client.right; ++x) {
             const COLORREF c = screen.Pixel(x, y);
             if (!Inside(frame, x, y)) {
-                const bool edge = c == ::GetSysColor(COLOR_BTNSHADOW) || c == ::GetSysColor(COLOR_BTNHIGHLIGHT);
-                ASSERT_TRUE(c == background || edge) << "painted outside the frame at client "
-                                                     << x - client.left << "," << y - client.top;
+                const bool edge =
+                    c == ::GetSysColor(COLOR_BTNSHADOW) || c == ::GetSysColor(COLOR_BTNHIGHLIGHT);
+                ASSERT_TRUE(c == background || edge)
+                    << "painted outside the frame at client " << x - client.left << "," << y - client.top;
             } else if (c != background) {
-                painted = {std::min(painted.left, static_cast<LONG>(x)), std::min(painted.top, static_cast<LONG>(y)),
+                painted = {std::min(painted.left, static_cast<LONG>(x)),
+                           std::min(painted.top, static_cast<LONG>(y)),
                            std::max(painted.right, static_cast<LONG>(x + 1)),
                            std::max(painted.bottom, static_cast<LONG>(y + 1))};
             }
@@ -156,7 +164,8 @@ TEST_F(ToolbarAtScale, APressInTheCentreOfAColourCellOrWidthSamplePicksIt)
         for (int j = 0; j < 5; ++j) {
             // Just inside the sample's grey edge.
             const POINT corner = Screen({Scaled(276 + 26 * j) + Scaled(3), Scaled(28) + Scaled(3)});
-            EXPECT_EQ(i == j, screen.Pixel(corner.x, corner.y) == white) << "picked " << i << ", sample " << j;
+            EXPECT_EQ(i == j, screen.Pixel(corner.x, corner.y) == white)
+                << "picked " << i << ", sample " << j;
         }
     }
 }

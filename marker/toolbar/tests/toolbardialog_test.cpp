@@ -2,10 +2,10 @@
 // loop, no canvas): what its pickers send on, for a window created again by
 // the same object and after the toolbar is moved to a monitor of another
 // display scale (WM_DPICHANGED, sent here as the system would).
+#include "toolbar/toolbardialog.h"
 #include "res/toolbar/toolbar_ids.h"
 #include "tests/screen.h"
 #include "toolbar/dialogunitlayout.h"
-#include "toolbar/toolbardialog.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST_F(ToolbarDialogTest, MovedToAnotherScaleItLaysItselfOutThereAndBack)
     // The pickers are painted and hit where the 144-DPI layout has them.
     const PickerLayout& pickers = m_dlgToolbar.GetPickerLayout();
     EXPECT_EQ(144u, pickers.dpi);
-    PressClient(Centre(pickers.rcCells[16]));  // red
+    PressClient(Centre(pickers.rcCells[16]));   // red
     PressClient(Centre(pickers.rcSamples[4]));  // 20
     EXPECT_EQ(kRed, m_commands.m_crPen);
     EXPECT_EQ(20, m_commands.m_nWidth);

@@ -97,10 +97,9 @@ TEST(ButtonDemo, ThreeSizesInEveryStateSheet)
             state.enter(dialog, id);
             dialog.PumpFor(100);  // every paint done
             const RECT r = dialog.ScreenRectOf(id);
-            ::StretchBlt(sheet, kLabelWidth + column * kCellWidth + 8,
-                         kLabelHeight + row * kCellHeight + 8, (r.right - r.left) * kScale,
-                         (r.bottom - r.top) * kScale, screen, r.left, r.top, r.right - r.left,
-                         r.bottom - r.top, SRCCOPY);
+            ::StretchBlt(sheet, kLabelWidth + column * kCellWidth + 8, kLabelHeight + row * kCellHeight + 8,
+                         (r.right - r.left) * kScale, (r.bottom - r.top) * kScale, screen, r.left, r.top,
+                         r.right - r.left, r.bottom - r.top, SRCCOPY);
             state.undo(dialog, id);
             dialog.Pump();
         }

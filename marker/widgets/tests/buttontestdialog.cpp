@@ -18,11 +18,11 @@ struct Placement {
 };
 
 const Placement kPlacements[] = {
-    {IDC_TEST_TOOL, {8, 8, 38, 28}},       // 30 x 20
-    {IDC_TEST_TOOL_2, {44, 8, 74, 28}},    // 30 x 20
-    {IDC_TEST_CLEAR, {80, 8, 113, 28}},    // 33 x 20
-    {IDC_TEST_CLOSE, {120, 10, 138, 26}},  // 18 x 16
-    {IDC_TEST_DEFAULT, {146, 8, 176, 28}}, // 30 x 20
+    {IDC_TEST_TOOL, {8, 8, 38, 28}},        // 30 x 20
+    {IDC_TEST_TOOL_2, {44, 8, 74, 28}},     // 30 x 20
+    {IDC_TEST_CLEAR, {80, 8, 113, 28}},     // 33 x 20
+    {IDC_TEST_CLOSE, {120, 10, 138, 26}},   // 18 x 16
+    {IDC_TEST_DEFAULT, {146, 8, 176, 28}},  // 30 x 20
 };
 
 }  // namespace
@@ -51,15 +51,14 @@ BOOL ButtonTestDialog::OnInitDialog()
     CDialog::OnInitDialog();
     for (const Placement& placement : kPlacements) {
         const RECT& r = placement.rect;
-        ::SetWindowPos(GetDlgItem(placement.id), nullptr, r.left, r.top, r.right - r.left,
-                       r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(GetDlgItem(placement.id), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
     }
     const bool test = UseTestImage();
     SetupButton(m_btnClose, test ? 0 : IDB_CLOSE, nullptr);
     SetupButton(m_btnTool, test ? 0 : IDB_LINE, "Line");
     SetupButton(m_btnTool2, test ? 0 : IDB_ELLIPSE, "Ellipse");
-    SetupButton(m_btnClear, test ? 0 : IDB_SCISSORS,
-                kLongTip);
+    SetupButton(m_btnClear, test ? 0 : IDB_SCISSORS, kLongTip);
     SetupButton(m_btnDefault, test ? 0 : IDB_ARROW, "Default");
     return TRUE;
 }
@@ -69,8 +68,8 @@ void ButtonTestDialog::SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR to
     button.SetCheck(false, true);
     button.SetFlat(true, true);
     button.SetShade(ShadeScratched, 0, 30, 60, ::GetSysColor(COLOR_BTNFACE));
-    HBITMAP bitmap = bitmapId ? ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId))
-                              : MakeTestImage();
+    HBITMAP bitmap =
+        bitmapId ? ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId)) : MakeTestImage();
     if (bitmap)
         button.SetBitmap(bitmap, kMagenta);
     button.SetTooltipBalloon();

@@ -39,8 +39,7 @@ COLORREF ExpectedPixel(ShadeButton& button, const Look& look, int x, int y, int 
 {
     const int imageLeft = (w - 16) / 2 + (look.imageMoved ? 1 : 0);
     const int imageTop = (h - 16) / 2 + (look.imageMoved ? 1 : 0);
-    if (look.hasImage && x >= imageLeft && x < imageLeft + 16 && y >= imageTop &&
-        y < imageTop + 16) {
+    if (look.hasImage && x >= imageLeft && x < imageLeft + 16 && y >= imageTop && y < imageTop + 16) {
         const COLORREF image = TestImagePixel(x - imageLeft, y - imageTop);
         if (image != kMagenta)
             return image;
@@ -77,8 +76,8 @@ std::string LookDifferences(ButtonTestDialog& dialog, UINT id, const Look& look)
             const COLORREF expected = ExpectedPixel(dialog.Button(id), look, x, y, w, h);
             const COLORREF actual = capture.Pixel(rect.left + x, rect.top + y);
             if (expected != CLR_INVALID && expected != actual && differences++ < 5)
-                out << "(" << x << "," << y << ") expected " << std::hex << expected << " got "
-                    << actual << std::dec << "; ";
+                out << "(" << x << "," << y << ") expected " << std::hex << expected << " got " << actual
+                    << std::dec << "; ";
         }
     if (differences)
         out << differences << " pixels differ";
@@ -134,11 +133,10 @@ TEST_F(ShadeButtonOnScreen, BindingMakesEveryButtonOwnerDrawnAndKeepsCheckBoxesA
         bool checkBox;
         DWORD keptBits;
     };
-    for (const Case& c : {Case{IDC_TEST_TOOL, true, BS_PUSHLIKE | WS_TABSTOP},
-                          Case{IDC_TEST_TOOL_2, true, BS_PUSHLIKE | WS_TABSTOP},
-                          Case{IDC_TEST_CLEAR, false, BS_BITMAP},
-                          Case{IDC_TEST_CLOSE, false, BS_BITMAP},
-                          Case{IDC_TEST_DEFAULT, false, WS_TABSTOP}}) {
+    for (const Case& c :
+         {Case{IDC_TEST_TOOL, true, BS_PUSHLIKE | WS_TABSTOP},
+          Case{IDC_TEST_TOOL_2, true, BS_PUSHLIKE | WS_TABSTOP}, Case{IDC_TEST_CLEAR, false, BS_BITMAP},
+          Case{IDC_TEST_CLOSE, false, BS_BITMAP}, Case{IDC_TEST_DEFAULT, false, WS_TABSTOP}}) {
         ShadeButton& button = m_dialog.Button(c.id);
         EXPECT_EQ(&button, CWnd::FromHandlePermanent(m_dialog.GetDlgItem(c.id)));
         EXPECT_EQ(static_cast<DWORD>(BS_OWNERDRAW), button.GetStyle() & 0x1F) << c.id;
@@ -178,9 +176,8 @@ TEST_F(ShadeButtonOnScreen, LeavingTheWholeDialogInOneJumpStillRestoresTheIdleLo
 
 TEST_F(ShadeButtonOnScreen, HoverIsTrackedWhileAnotherWindowIsActive)
 {
-    HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE | WS_BORDER, 600,
-                                   400, 200, 100, nullptr, nullptr, ::GetModuleHandleA(nullptr),
-                                   nullptr);
+    HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE | WS_BORDER, 600, 400, 200,
+                                   100, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     ::SetActiveWindow(other);
     m_dialog.Pump();
     ASSERT_NE(m_dialog.GetSafeHwnd(), ::GetActiveWindow());
@@ -243,8 +240,7 @@ struct SetCheckCase {
 
 void PrintTo(const SetCheckCase& c, std::ostream* out) { *out << c.name; }
 
-class SetCheckMessage : public ShadeButtonOnScreen,
-                        public ::testing::WithParamInterface<SetCheckCase> {};
+class SetCheckMessage : public ShadeButtonOnScreen, public ::testing::WithParamInterface<SetCheckCase> {};
 
 TEST_P(SetCheckMessage, OneAndTwoCheckAnyOtherValueUnchecksOnlyInCheckBoxMode)
 {
@@ -260,12 +256,10 @@ TEST_P(SetCheckMessage, OneAndTwoCheckAnyOtherValueUnchecksOnlyInCheckBoxMode)
 INSTANTIATE_TEST_SUITE_P(
     Values, SetCheckMessage,
     ::testing::Values(SetCheckCase{"CheckedChecks", IDC_TEST_TOOL, false, BST_CHECKED, true},
-                      SetCheckCase{"IndeterminateChecks", IDC_TEST_TOOL, false, BST_INDETERMINATE,
-                                   true},
+                      SetCheckCase{"IndeterminateChecks", IDC_TEST_TOOL, false, BST_INDETERMINATE, true},
                       SetCheckCase{"ThreeUnchecks", IDC_TEST_TOOL, true, 3, false},
                       SetCheckCase{"UncheckedUnchecks", IDC_TEST_TOOL, true, BST_UNCHECKED, false},
-                      SetCheckCase{"PushButtonIgnoresIt", IDC_TEST_CLEAR, false, BST_CHECKED,
-                                   false}),
+                      SetCheckCase{"PushButtonIgnoresIt", IDC_TEST_CLEAR, false, BST_CHECKED, false}),
     [](const ::testing::TestParamInfo<SetCheckCase>& info) { return info.param.name; });
 
 TEST_F(ShadeButtonOnScreen, ADoubleClickCountsAsTwoClicks)
@@ -321,12 +315,11 @@ TEST_P(HeldButton, OnlyPushButtonsPushTheirImageIn)
     ASSERT_TRUE(m_dialog.PumpUntil([&] { return m_dialog.m_clicks.size() == 1; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, HeldButton,
-    ::testing::Values(PressCase{"tool", IDC_TEST_TOOL, kCheckedHovered},  // image stays
-                      PressCase{"clear", IDC_TEST_CLEAR, kPushedIn},
-                      PressCase{"close", IDC_TEST_CLOSE, kPushedIn}),
-    [](const ::testing::TestParamInfo<PressCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Buttons, HeldButton,
+                         ::testing::Values(PressCase{"tool", IDC_TEST_TOOL, kCheckedHovered},  // image stays
+                                           PressCase{"clear", IDC_TEST_CLEAR, kPushedIn},
+                                           PressCase{"close", IDC_TEST_CLOSE, kPushedIn}),
+                         [](const ::testing::TestParamInfo<PressCase>& info) { return info.param.name; });
 
 // Sets system colours for the length of a test.
 class SystemColours {
@@ -340,10 +333,7 @@ public:
         }
         ::SetSysColors(static_cast<int>(m_elements.size()), m_elements.data(), m_new.data());
     }
-    ~SystemColours()
-    {
-        ::SetSysColors(static_cast<int>(m_elements.size()), m_elements.data(), m_old.data());
-    }
+    ~SystemColours() { ::SetSysColors(static_cast<int>(m_elements.size()), m_elements.data(), m_old.data()); }
     SystemColours(const SystemColours&) = delete;
     SystemColours& operator=(const SystemColours&) = delete;
 
@@ -406,8 +396,7 @@ struct CancelCase {
 
 void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
 
-class HoverCancelled : public ShadeButtonOnScreen,
-                       public ::testing::WithParamInterface<CancelCase> {};
+class HoverCancelled : public ShadeButtonOnScreen, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(HoverCancelled, TheLightGoesOutAlthoughThePointerStays)
 {
@@ -422,8 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CancelCase{"CancelMode",
                    [](ButtonTestDialog& d) { d.Button(IDC_TEST_TOOL).SendMessage(WM_CANCELMODE); }},
-        CancelCase{"FocusMovesOn",
-                   [](ButtonTestDialog& d) { ::SetFocus(d.GetDlgItem(IDC_TEST_TOOL_2)); }},
+        CancelCase{"FocusMovesOn", [](ButtonTestDialog& d) { ::SetFocus(d.GetDlgItem(IDC_TEST_TOOL_2)); }},
         CancelCase{"Disabled",
                    [](ButtonTestDialog& d) {
                        d.Button(IDC_TEST_TOOL).EnableWindow(FALSE);

@@ -46,10 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PaletteImageLayout,
                          ::testing::Values(LayoutCase{30, 20, 8, 32, 256},  // tool button face
                                            LayoutCase{33, 20, 8, 36, 256},  // Clear face
                                            LayoutCase{18, 16, 8, 20, 256},  // close face
-                                           LayoutCase{1, 1, 8, 4, 256},
-                                           LayoutCase{32, 2, 8, 32, 256},
-                                           LayoutCase{30, 20, 1, 4, 2},
-                                           LayoutCase{30, 20, 4, 16, 16},
+                                           LayoutCase{1, 1, 8, 4, 256}, LayoutCase{32, 2, 8, 32, 256},
+                                           LayoutCase{30, 20, 1, 4, 2}, LayoutCase{30, 20, 4, 16, 16},
                                            LayoutCase{30, 20, 24, 92, 0}));
 
 TEST(PaletteImage, SizesThatCannotBeStoredBottomUpGiveAnEmptyImage)
@@ -87,11 +85,9 @@ TEST_P(PaletteImagePixels, YCountsFromTheTopAndRowsAreStoredFromTheBottom)
 
 INSTANTIATE_TEST_SUITE_P(Corners, PaletteImagePixels,
                          ::testing::Values(PixelCase{0, 0, 19},  // top-left: last stored row
-                                           PixelCase{29, 0, 19}, PixelCase{0, 19, 0},
-                                           PixelCase{29, 19, 0}, PixelCase{15, 10, 9},
-                                           PixelCase{30, 0, -1},  // width: outside
-                                           PixelCase{0, 20, -1}, PixelCase{-1, 0, -1},
-                                           PixelCase{0, -1, -1}));
+                                           PixelCase{29, 0, 19}, PixelCase{0, 19, 0}, PixelCase{29, 19, 0},
+                                           PixelCase{15, 10, 9}, PixelCase{30, 0, -1},  // width: outside
+                                           PixelCase{0, 20, -1}, PixelCase{-1, 0, -1}, PixelCase{0, -1, -1}));
 
 TEST(PaletteImage, BitsWalksThePictureFromTheBottomUp)
 {
@@ -150,8 +146,7 @@ TEST_P(PaletteImageBlend, EveryEntryMovesTowardTheColourAtMostAllTheWay)
 INSTANTIATE_TEST_SUITE_P(Percents, PaletteImageBlend,
                          ::testing::Values(BlendCase{0, 100, 50, 200},
                                            BlendCase{33, 67, 116, 137},  // truncated
-                                           BlendCase{50, 50, 150, 105},
-                                           BlendCase{100, 0, 250, 10},
+                                           BlendCase{50, 50, 150, 105}, BlendCase{100, 0, 250, 10},
                                            BlendCase{150, 0, 250, 10}));  // counts as 100
 
 TEST(PaletteImage, CopyFromDuplicatesHeaderPaletteAndPixelsByteForByte)

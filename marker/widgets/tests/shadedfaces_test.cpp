@@ -52,17 +52,15 @@ TEST_P(ClassicColours, RampTintAndHoverGivePaletteGreys)
     // The toolbar's call: tint 60 % toward the face colour, hover 30 %.
     PaletteImage normal;
     PaletteImage hover;
-    BuildShadedFaces(normal, hover, 30, 20, ShadeScratched, 0, 30, 60, kClassicColours.face,
-                     kClassicColours, Constant(0));
+    BuildShadedFaces(normal, hover, 30, 20, ShadeScratched, 0, 30, 60, kClassicColours.face, kClassicColours,
+                     Constant(0));
     EXPECT_EQ(c.normal, Grey(normal, c.index));
     EXPECT_EQ(c.hover, Grey(hover, c.index));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ClassicColours,
-                         ::testing::Values(GreyCase{0, 128, 166, 192},
-                                           GreyCase{128, 192, 192, 210},
-                                           GreyCase{255, 255, 217, 228},
-                                           GreyCase{64, 160, 179, 201},
+                         ::testing::Values(GreyCase{0, 128, 166, 192}, GreyCase{128, 192, 192, 210},
+                                           GreyCase{255, 255, 217, 228}, GreyCase{64, 160, 179, 201},
                                            GreyCase{127, 191, 191, 210}));
 
 TEST(ShadedFaces, RampRunsChannelByChannelFromShadowThroughFaceToHighlight)
@@ -108,10 +106,10 @@ TEST_P(LightRamp, ThirtyByTwentyWithoutScratchesOrNoise)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pixels, LightRamp,
-                         ::testing::Values(RampCase{0, 0, 208},   // top-left, brightest
-                                           RampCase{29, 19, 3},   // bottom-right, darkest
-                                           RampCase{15, 10, 101},  // centre
-                                           RampCase{29, 0, 104},  // top-right: 3 + 101
+                         ::testing::Values(RampCase{0, 0, 208},     // top-left, brightest
+                                           RampCase{29, 19, 3},     // bottom-right, darkest
+                                           RampCase{15, 10, 101},   // centre
+                                           RampCase{29, 0, 104},    // top-right: 3 + 101
                                            RampCase{0, 19, 107}));  // bottom-left: 107 + 0
 
 TEST(ShadedFaces, LightRampFallsTowardTheRightAndTowardTheBottom)
@@ -154,14 +152,13 @@ TEST_P(LightRampNoise, NoiseAddsRandomOverTheDivisorAndGranularityLowersTheRamp)
 
 INSTANTIATE_TEST_SUITE_P(Granularities, LightRampNoise,
                          ::testing::Values(NoiseCase{0, 32766, 0, 107},
-                                           NoiseCase{0, 32767, 1, 107},  // the one exception
+                                           NoiseCase{0, 32767, 1, 107},   // the one exception
                                            NoiseCase{10, 32767, 20, 97},  // 32767 / 1638
-                                           NoiseCase{10, 1637, 0, 97},
-                                           NoiseCase{10, 1638, 1, 97}));
+                                           NoiseCase{10, 1637, 0, 97}, NoiseCase{10, 1638, 1, 97}));
 
 struct ScratchCase {
     const char* name;
-    std::vector<int> randoms;  // x0, y0, len, shade for the first scratch
+    std::vector<int> randoms;   // x0, y0, len, shade for the first scratch
     std::vector<POINT> pixels;  // what that scratch draws on a 30 x 20 face
 };
 
@@ -189,18 +186,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // x0 10, y0 5, len 6: three pixels down-left of (10,5) and three
         // up-right of the mirrored point (20,5).
-        ScratchCase{"Middle", {10 * 1092, 5 * 1638, 6 * 1638, 20 * 819},
+        ScratchCase{"Middle",
+                    {10 * 1092, 5 * 1638, 6 * 1638, 20 * 819},
                     {{10, 5}, {9, 6}, {8, 7}, {20, 5}, {21, 4}, {22, 3}}},
         // x0 1: the first diagonal stops before column 0; the mirrored one
         // runs out of the face on the right.
-        ScratchCase{"NearTheLeftEdge", {1 * 1092, 10 * 1638, 8 * 1638, 20 * 819},
-                    {{1, 10}, {29, 10}}},
+        ScratchCase{"NearTheLeftEdge", {1 * 1092, 10 * 1638, 8 * 1638, 20 * 819}, {{1, 10}, {29, 10}}},
         // y0 1: the second diagonal stops before row 0.
-        ScratchCase{"NearTheTopEdge", {15 * 1092, 1 * 1638, 8 * 1638, 20 * 819},
+        ScratchCase{"NearTheTopEdge",
+                    {15 * 1092, 1 * 1638, 8 * 1638, 20 * 819},
                     {{15, 1}, {14, 2}, {13, 3}, {12, 4}}},
         // x0 30 (the largest random): only the first diagonal, from (29, 6).
-        ScratchCase{"AtTheRightEdge", {32767, 5 * 1638, 6 * 1638, 20 * 819},
-                    {{29, 6}, {28, 7}}}),
+        ScratchCase{"AtTheRightEdge", {32767, 5 * 1638, 6 * 1638, 20 * 819}, {{29, 6}, {28, 7}}}),
     [](const ::testing::TestParamInfo<ScratchCase>& info) { return info.param.name; });
 
 TEST(ShadedFaces, ScratchesNeverTouchColumnZeroAndStayDark)
@@ -227,8 +224,8 @@ TEST(ShadedFaces, HoverFaceHasTheSamePixelsAndALighterPalette)
 {
     PaletteImage normal;
     PaletteImage hover;
-    BuildShadedFaces(normal, hover, 33, 20, ShadeScratched, 0, 30, 60, kClassicColours.face,
-                     kClassicColours, PlatformRandom());
+    BuildShadedFaces(normal, hover, 33, 20, ShadeScratched, 0, 30, 60, kClassicColours.face, kClassicColours,
+                     PlatformRandom());
     ASSERT_EQ(33, hover.Width());
     ASSERT_EQ(20, hover.Height());
     EXPECT_EQ(0, std::memcmp(normal.Bits(), hover.Bits(), normal.Stride() * 20));
@@ -247,8 +244,7 @@ TEST(ShadedFaces, ScratchedFaceIsTheRampWithFaintScratchesAdded)
     BuildShadedFaces(scratched, hover, 30, 20, ShadeScratched, 0, 30, 60, kClassicColours.face,
                      kClassicColours, PlatformRandom());
     PaletteImage plain;
-    BuildShadedFaces(plain, hover, 30, 20, 0, 0, 30, 60, kClassicColours.face, kClassicColours,
-                     Constant(0));
+    BuildShadedFaces(plain, hover, 30, 20, 0, 0, 30, 60, kClassicColours.face, kClassicColours, Constant(0));
     int scratchedPixels = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) {
@@ -276,8 +272,8 @@ TEST_P(FaceSizes, SizesThePatternCannotDivideByGiveNoFaces)
     PaletteImage normal;
     PaletteImage hover;
     ASSERT_NE(nullptr, normal.Create(5, 5, 8));  // an earlier face is dropped
-    BuildShadedFaces(normal, hover, c.width, c.height, ShadeScratched, 0, 30, 60,
-                     kClassicColours.face, kClassicColours, PlatformRandom());
+    BuildShadedFaces(normal, hover, c.width, c.height, ShadeScratched, 0, 30, 60, kClassicColours.face,
+                     kClassicColours, PlatformRandom());
     EXPECT_EQ(!c.faces, normal.IsEmpty());
     EXPECT_EQ(!c.faces, hover.IsEmpty());
     if (c.faces) {
