@@ -2,13 +2,17 @@
 # Installs what is missing, builds both programs and runs every test.
 # The two programs are built and tested side by side (the marker's tests
 # use their own virtual display and Wine prefix, the updater's theirs);
-# every line is prefixed with the program it comes from. After each suite a
+# every line is prefixed with the program it comes from. First the C++
+# sources' layout is checked. After each suite a
 # test interrupts runs of that program and checks that nothing they started
 # is left.
 # Artefacts (screenshots, logs) land in artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Sources laid out as .clang-format says (a few seconds).
+layout=0
+bash scripts/check-format.sh || layout=1
 
 # lane NAME: runs one program's tests, then the interrupt test, its lines prefixed.
 lane() {
@@ -34,7 +38,7 @@ interrupted=0
 trap 'interrupted=130; kill -INT -- -$marker -$updater 2>/dev/null || true' INT
 trap 'interrupted=143; kill -TERM -- -$marker -$updater 2>/dev/null || true' TERM
 
-status=0
+status=$layout
 # wait returns early when a signal arrives: wait again for the lane to end.
 until wait $marker; do
     kill -0 $marker 2>/dev/null || { status=1; echo "marker: FAILED"; break; }
