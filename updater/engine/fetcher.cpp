@@ -14,8 +14,7 @@ namespace {
 // Data is taken out of the reply in blocks of this size and written straight
 // to the sink: one buffer, whatever the size of the file.
 const qint64 BlockSize = 256 * 1024;
-// What the network layer may hold for us before it stops reading the socket
-// (honoured for HTTP; FTP data is taken as it comes).
+// What the network layer may hold for us before it stops reading the socket.
 const qint64 ReplyBufferSize = 4 * 1024 * 1024;
 
 const QString Https = QStringLiteral("https");
@@ -94,17 +93,55 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
     // QUrl's debug form leaves the password out.
     qDebug() << "正在下载" << url;
 
+    ended = false;
+    stallTimer.start(dataFlowed ? stallLimitMs : firstDataLimitMs);
+    if (url.scheme() == QLatin1String("ftp"))
+        fetchOverFtp(url, sink, sizeLimit);
+    else
+        fetchOverHttp(url, sink, sizeLimit);
+    stallTimer.stop();
+    if (current.certificateRefused && !systemStoreNamed && current.received == 0 && !cancelled) {
+        nameSystemStore();
+        return fetch(url, sink, sizeLimit);
+    }
+    return current;
+}
+
+void Fetcher::fetchOverFtp(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
+{
+    const QMetaObject::Connection arrived
+        = connect(&ftp, &FtpClient::readyRead, this, [this, &sink, sizeLimit] { drain(ftp.body(), sink, sizeLimit); });
+    const QMetaObject::Connection finished
+        = connect(&ftp, &FtpClient::finished, this, [this, &sink, sizeLimit](QNetworkReply::NetworkError error, const QString &reason) {
+              drain(ftp.body(), sink, sizeLimit);
+              if (error == QNetworkReply::NoError) {
+                  end(FetchOutcome::Done);
+                  return;
+              }
+              current.error = error;
+              emit failed(error);
+              end(FetchOutcome::Failed, reason);
+          });
+    ftp.retrieve(url);
+    if (!ended)
+        loop.exec(QEventLoop::AllEvents);
+    disconnect(arrived);
+    disconnect(finished);
+    // A transfer left half-way leaves the connection in no known state.
+    if (current.outcome != FetchOutcome::Done)
+        ftp.abort();
+}
+
+void Fetcher::fetchOverHttp(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
+{
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    // For every scheme: a plain address may redirect to an https:// one.
     request.setSslConfiguration(tls);
 
-    ended = false;
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager.get(request));
     QNetworkReply *r = reply.get();
-    if (url.scheme() != QLatin1String("ftp"))
-        r->setReadBufferSize(ReplyBufferSize);
-    connect(r, &QNetworkReply::readyRead, this, [this, r, &sink, sizeLimit] { drain(r, sink, sizeLimit); });
+    r->setReadBufferSize(ReplyBufferSize);
+    connect(r, &QNetworkReply::readyRead, this, [this, r, &sink, sizeLimit] { drainReply(r, sink, sizeLimit); });
     connect(r, &QNetworkReply::finished, this, [this, r, &sink, sizeLimit] { onFinished(r, sink, sizeLimit); });
     connect(r, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError code) {
         current.error = code;
@@ -116,16 +153,8 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
             current.reason += error.errorString() + QLatin1Char(' ');
     });
     connect(r, &QNetworkReply::redirected, this, [this, r, url](const QUrl &to) { onRedirected(r, url, to); });
-
-    stallTimer.start(dataFlowed ? stallLimitMs : firstDataLimitMs);
     if (!ended)
         loop.exec(QEventLoop::AllEvents);
-    stallTimer.stop();
-    if (current.certificateRefused && !systemStoreNamed && current.received == 0 && !cancelled) {
-        nameSystemStore();
-        return fetch(url, sink, sizeLimit);
-    }
-    return current;
 }
 
 void Fetcher::cancel()
@@ -134,19 +163,24 @@ void Fetcher::cancel()
     end(FetchOutcome::Cancelled, QStringLiteral("cancelled"));
 }
 
-void Fetcher::drain(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
+void Fetcher::drainReply(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
 {
-    if (ended)
-        return;
     // An HTTP error page or a redirect's body is not the file.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
         reply->skip(reply->bytesAvailable());
         return;
     }
+    drain(*reply, sink, sizeLimit);
+}
+
+void Fetcher::drain(QIODevice &source, QIODevice &sink, qint64 sizeLimit)
+{
+    if (ended)
+        return;
     qint64 got = 0;
     bool any = false;
-    while ((got = reply->read(buffer.data(), BlockSize)) > 0) {
+    while ((got = source.read(buffer.data(), BlockSize)) > 0) {
         any = true;
         if (sink.write(buffer.data(), got) != got) {
             end(FetchOutcome::Failed, QStringLiteral("cannot write: ") + sink.errorString());
@@ -167,7 +201,7 @@ void Fetcher::drain(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
 
 void Fetcher::onFinished(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
 {
-    drain(reply, sink, sizeLimit);
+    drainReply(reply, sink, sizeLimit);
     if (ended)
         return;
     if (reply->error() == QNetworkReply::NoError) {

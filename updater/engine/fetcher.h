@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftpclient.h"
+
 #include <QEventLoop>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -34,8 +36,9 @@ struct FetchResult
 
 // Fetches ftp://, http:// and https:// addresses one at a time into a sink,
 // each call waiting in a nested event loop so that the caller's window stays
-// responsive. All transfers of one Fetcher share one access manager, so
-// connections and FTP logins are reused where the protocol allows.
+// responsive. All transfers of one Fetcher share one access manager and one
+// FTP control connection, so connections and FTP logins are reused where the
+// protocol allows.
 //
 // Stall rules: once data has flowed in this Fetcher's life, a wait ends as
 // stalled after 5 s without data; before that a wait without any data ends
@@ -81,13 +84,17 @@ signals:
     void failed(QNetworkReply::NetworkError code);
 
 private:
-    void drain(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit);
+    void fetchOverFtp(const QUrl &url, QIODevice &sink, qint64 sizeLimit);
+    void fetchOverHttp(const QUrl &url, QIODevice &sink, qint64 sizeLimit);
+    void drainReply(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit);
+    void drain(QIODevice &source, QIODevice &sink, qint64 sizeLimit);
     void onFinished(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit);
     void onRedirected(QNetworkReply *reply, const QUrl &from, const QUrl &to);
     void end(FetchOutcome outcome, const QString &reason = QString());
     void nameSystemStore();
 
-    QNetworkAccessManager manager;
+    QNetworkAccessManager manager; // http:// and https://
+    FtpClient ftp;
     QEventLoop loop;
     QTimer stallTimer;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

@@ -210,6 +210,41 @@ private slots:
             QCOMPARE(fetchInto(fetcher, address + QStringLiteral("small/%1.txt").arg(i)).result.outcome, FetchOutcome::Done);
         QCOMPARE(scheme == QLatin1String("ftp") ? ftp.logins() : web.connections(), 1);
     }
+
+    void ftpCopesWithServersThatCloseIdleConnectionsOrRefuseEpsv_data()
+    {
+        QTest::addColumn<QStringList>("serverOptions");
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("logins");
+        QTest::newRow("idle connection closed between files") << QStringList {"--idle-timeout", "0.5"} << 1500 << 2;
+        QTest::newRow("no EPSV, so PASV") << QStringList {"--no-epsv"} << 0 << 1;
+    }
+
+    void ftpCopesWithServersThatCloseIdleConnectionsOrRefuseEpsv()
+    {
+        QFETCH(QStringList, serverOptions);
+        QFETCH(int, pauseMs);
+        QFETCH(int, logins);
+        const QString address = ftp.start(root.path(), {}, serverOptions);
+        QVERIFY(!address.isEmpty());
+        Fetcher fetcher;
+        QCOMPARE(fetchInto(fetcher, address + "a.bin").bytes, content);
+        QTest::qWait(pauseMs);
+        QCOMPARE(fetchInto(fetcher, address + "open/a.bin").bytes, content);
+        QCOMPARE(ftp.logins(), logins);
+    }
+
+    void ftpRefusesLineBreaksInAddresses()
+    {
+        // Decoded, the name would end the RETR command and send one of its own.
+        const QString address = ftp.start(root.path());
+        Fetcher fetcher;
+        const Fetched fetched = fetchInto(fetcher, address + QStringLiteral("a.bin%0D%0ADELE%20a.bin"));
+        QCOMPARE(fetched.result.outcome, FetchOutcome::Failed);
+        QCOMPARE(fetched.result.error, QNetworkReply::ProtocolInvalidOperationError);
+        QVERIFY(fetched.bytes.isEmpty());
+        QCOMPARE(fetchInto(fetcher, address + "a.bin").bytes, content);
+    }
 };
 
 QTEST_GUILESS_MAIN(FetcherTest)

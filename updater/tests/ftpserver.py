@@ -11,11 +11,15 @@ listens. Single files can be sent with a pace instead of at full speed:
 
 With --silent the server accepts connections and never answers at all.
 With --login-log FILE every successful login appends a line to FILE.
+With --idle-timeout SECONDS a control connection without a command for that
+long is closed (with a 421 reply); with --no-epsv the server refuses EPSV, as
+old servers do, so clients must fall back to PASV.
 It runs until it is terminated (SIGTERM or SIGINT) or the process that
 started it ends.
 
 Usage: ftpserver.py --root DIR --user NAME --password SECRET
                     [--pace FILENAME=slow|stall|delay ...] [--silent] [--login-log FILE]
+                    [--idle-timeout SECONDS] [--no-epsv]
 """
 import argparse
 import os
@@ -42,6 +46,9 @@ def parse_arguments():
     parser.add_argument("--silent", action="store_true",
                         help="accept connections and never answer")
     parser.add_argument("--login-log", help="append a line to this file at every login")
+    parser.add_argument("--idle-timeout", type=float, default=300,
+                        help="close control connections idle for this many seconds")
+    parser.add_argument("--no-epsv", action="store_true", help="refuse EPSV")
     arguments = parser.parse_args()
     paces = {}
     for item in arguments.pace:
@@ -126,6 +133,13 @@ def serve(arguments):
     class PacedFTPHandler(FTPHandler):
         dtp_handler = PacedDTPHandler
         transfer_pace = ""
+        timeout = arguments.idle_timeout
+
+        def ftp_EPSV(self, line):
+            if arguments.no_epsv:
+                self.respond("502 Command not implemented.")
+                return None
+            return super().ftp_EPSV(line)
 
         def on_login(self, username):
             if arguments.login_log:
