@@ -27,16 +27,19 @@ lane() {
 
 # Each lane is a job of its own, so that it sees an interrupt as a job in
 # the foreground would (a background command of a script ignores SIGINT).
+# The Wine prefix that both programs' tests copy is booted while they build.
 started=$SECONDS
 set -m
+bash scripts/lib/session.sh wine-template &
+template=$!
 lane marker &
 marker=$!
 lane updater &
 updater=$!
 set +m
 interrupted=0
-trap 'interrupted=130; kill -INT -- -$marker -$updater 2>/dev/null || true' INT
-trap 'interrupted=143; kill -TERM -- -$marker -$updater 2>/dev/null || true' TERM
+trap 'interrupted=130; kill -INT -- -$template -$marker -$updater 2>/dev/null || true' INT
+trap 'interrupted=143; kill -TERM -- -$template -$marker -$updater 2>/dev/null || true' TERM
 
 status=$layout
 # wait returns early when a signal arrives: wait again for the lane to end.
@@ -46,6 +49,7 @@ done
 until wait $updater; do
     kill -0 $updater 2>/dev/null || { status=1; echo "updater: FAILED"; break; }
 done
+wait $template || true # a failed boot shows again, in the tests that need it
 [ $interrupted -eq 0 ] || exit $interrupted
 echo "Both programs' tests took $((SECONDS - started)) s."
 exit $status

@@ -21,6 +21,8 @@
 #     wine FOLDER   console programs and batch files under Wine, no display:
 #                   the prefix FOLDER/prefix (exits with 77, "skipped", when
 #                   Wine is not installed)
+#   bash scripts/lib/session.sh wine-template
+#                   only makes the prefix every prefix is copied from
 #   COMMAND runs with DISPLAY, WINEPREFIX, TMPDIR, ... set for it; the
 #   session exits with its status.
 #
@@ -177,9 +179,35 @@ session_display() {
     session_x_server Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp
 }
 
+# session_wine_template: the prefix every session's prefix starts as a copy
+# of (build/wine-template). Booting a prefix (wineboot) takes half a minute
+# of CPU; a copy, a second or two. Made once, by whichever session or script
+# comes first (a lock makes the others wait); scripts/test.sh has it made
+# while the programs build.
+session_wine_template() {
+    local template=$SESSION_REPO/build/wine-template
+    mkdir -p "$SESSION_REPO/build"
+    (
+        flock 9
+        [ ! -f "$template/.session-ready" ] || exit 0
+        echo "Preparing the Wine prefix template $template (once)..." >&2
+        rm -rf "$template" "$template.tmp"
+        mkdir -p "$template" "$template.tmp"
+        chmod 700 "$template"
+        export WINEPREFIX=$template TMPDIR=$template.tmp WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+        unset DISPLAY WAYLAND_DISPLAY
+        # wineserver is not in our process group: stop it when interrupted.
+        trap 'wineserver -k >/dev/null 2>&1 </dev/null || true; exit 130' INT TERM HUP
+        wineboot -u >/dev/null 2>&1 </dev/null
+        wineserver -w
+        rm -rf "$template.tmp"
+        touch "$template/.session-ready"
+    ) 9>"$SESSION_REPO/build/wine-template.lock"
+}
+
 # session_wine PREFIX [REGISTRY_FILE]: the one recipe for a Wine prefix,
 # served from TMPDIR (which the caller has set).
-# Made once (wineboot); at every session start the registry file is
+# Made once (a copy of the template above); at every session start the registry file is
 # applied again (a changed setting takes effect at the next run), Wine's
 # links from the shell folders to the Linux home folder are replaced by
 # real folders inside the prefix, and one persistent wineserver serves the
@@ -196,10 +224,9 @@ session_wine() {
     SESSION_PREFIXES+=("$WINEPREFIX")
     SESSION_PREFIX_TMPDIRS+=("$TMPDIR")
     if [ ! -f "$WINEPREFIX/.session-ready" ]; then
-        echo "Preparing the Wine prefix $WINEPREFIX (once)..." >&2
-        wineboot -u >/dev/null 2>&1 </dev/null
-        wineserver -w
-        touch "$WINEPREFIX/.session-ready"
+        session_wine_template
+        rm -rf "$WINEPREFIX"
+        cp -a "$SESSION_REPO/build/wine-template" "$WINEPREFIX"
     fi
     local folder
     for folder in "$WINEPREFIX"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
@@ -306,6 +333,7 @@ session_main() {
         marker) session_begin; session_marker_slots ;;
         monitors) session_begin; session_monitors ;;
         display) session_begin; session_display 1024x768x24 ;;
+        wine-template) session_wine_template; exit 0 ;;
         wine)
             local folder=$1
             shift
@@ -313,7 +341,7 @@ session_main() {
             session_wine_console "$folder"
             ;;
         *)
-            echo "usage: session.sh marker|monitors|display|wine FOLDER COMMAND [ARGUMENTS...]" >&2
+            echo "usage: session.sh marker|monitors|display|wine FOLDER COMMAND [ARGUMENTS...] | wine-template" >&2
             exit 2
             ;;
     esac

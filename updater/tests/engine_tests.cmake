@@ -7,7 +7,8 @@ set(UPDATER_SOURCE_DIR ${ENGINE_TESTS_DIR}/..)
 
 # The test FTP server and the test web server (HTTP and HTTPS) as child
 # processes; shared with the end-to-end tests.
-add_library(releaseservers STATIC ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp ${ENGINE_TESTS_DIR}/webserverfixture.cpp)
+add_library(releaseservers STATIC ${ENGINE_TESTS_DIR}/serverprocess.cpp ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp
+            ${ENGINE_TESTS_DIR}/webserverfixture.cpp)
 target_include_directories(releaseservers PUBLIC ${ENGINE_TESTS_DIR})
 target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${ENGINE_TESTS_DIR}/ftpserver.py"
                            WEBSERVER_SCRIPT="${ENGINE_TESTS_DIR}/webserver.py")

@@ -9,10 +9,6 @@
 
 namespace {
 
-// The interpreter that sees the system's pyftpdlib package.
-const QString Python = QStringLiteral("/usr/bin/python3");
-const int StartTimeoutMs = 20000;
-const int StopTimeoutMs = 5000;
 const QString LoginLog = QStringLiteral("logins.txt");
 
 QString paceName(FtpServerFixture::Pace pace)
@@ -40,9 +36,10 @@ FtpServerFixture::~FtpServerFixture()
     stop();
 }
 
-QString FtpServerFixture::start(const QString &root, const QMap<QString, Pace> &paces)
+QString FtpServerFixture::start(const QString &root, const QMap<QString, Pace> &paces, const QStringList &serverOptions)
 {
     QStringList arguments {QStringLiteral("--root"), root, QStringLiteral("--user"), User, QStringLiteral("--password"), Password};
+    arguments += serverOptions;
     for (auto pace = paces.cbegin(); pace != paces.cend(); ++pace) {
         if (pace.value() != Normal)
             arguments << QStringLiteral("--pace") << pace.key() + QLatin1Char('=') + paceName(pace.value());
@@ -60,24 +57,11 @@ QString FtpServerFixture::launch(const QStringList &arguments)
 {
     stop();
     QFile::remove(logFolder.filePath(LoginLog));
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(Python,
-        QStringList {QStringLiteral(FTPSERVER_SCRIPT), QStringLiteral("--login-log"), logFolder.filePath(LoginLog)} + arguments,
-        QIODevice::ReadOnly);
-    if (!process.waitForStarted(StartTimeoutMs))
+    const QList<int> ports = process.start(
+        QStringLiteral(FTPSERVER_SCRIPT), QStringList {QStringLiteral("--login-log"), logFolder.filePath(LoginLog)} + arguments);
+    if (ports.size() != 1)
         return QString();
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(StartTimeoutMs)) {
-            stop();
-            return QString();
-        }
-    }
-    bool ok = false;
-    serverPort = process.readLine().trimmed().toInt(&ok);
-    if (!ok || serverPort <= 0) {
-        stop();
-        return QString();
-    }
+    serverPort = ports.at(0);
     return QStringLiteral("ftp://%1:%2@127.0.0.1:%3/").arg(User, Password).arg(serverPort);
 }
 
@@ -90,11 +74,5 @@ int FtpServerFixture::logins() const
 void FtpServerFixture::stop()
 {
     serverPort = 0;
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(StopTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(StopTimeoutMs);
-    }
+    process.stop();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "serverprocess.h"
+
 #include <QMap>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -29,9 +30,10 @@ public:
     FtpServerFixture &operator=(const FtpServerFixture &) = delete;
 
     // Serves root read-only; files named in paces (by file name, in any
-    // folder) are sent with that pace. Returns the base address, or an empty
+    // folder) are sent with that pace; serverOptions go to ftpserver.py as
+    // they are (e.g. "--no-epsv"). Returns the base address, or an empty
     // string when the server did not start.
-    QString start(const QString &root, const QMap<QString, Pace> &paces = {});
+    QString start(const QString &root, const QMap<QString, Pace> &paces = {}, const QStringList &serverOptions = {});
     // A server that accepts connections and never answers.
     QString startSilent();
     void stop();
@@ -43,7 +45,7 @@ public:
 private:
     QString launch(const QStringList &arguments);
 
-    QProcess process;
+    ServerProcess process;
     QTemporaryDir logFolder;
     int serverPort = 0;
 };

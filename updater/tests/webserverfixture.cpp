@@ -9,10 +9,6 @@
 
 namespace {
 
-const QString Python = QStringLiteral("/usr/bin/python3");
-const int StartTimeoutMs = 30000;
-const int StopTimeoutMs = 5000;
-
 QString certificateName(WebServerFixture::Certificate certificate)
 {
     switch (certificate) {
@@ -43,43 +39,24 @@ bool WebServerFixture::start(
 {
     stop();
     state.reset(new QTemporaryDir);
-    QStringList arguments {QStringLiteral(WEBSERVER_SCRIPT), QStringLiteral("--root"), root, QStringLiteral("--state"), state->path(),
-        QStringLiteral("--user"), User, QStringLiteral("--password"), Password, QStringLiteral("--certificate"),
-        certificateName(certificate)};
+    QStringList arguments {QStringLiteral("--root"), root, QStringLiteral("--state"), state->path(), QStringLiteral("--user"), User,
+        QStringLiteral("--password"), Password, QStringLiteral("--certificate"), certificateName(certificate)};
     for (const QString &name : stalled)
         arguments << QStringLiteral("--pace") << name + QStringLiteral("=stall");
     for (auto redirect = redirects.cbegin(); redirect != redirects.cend(); ++redirect)
         arguments << QStringLiteral("--redirect") << redirect.key() + QLatin1Char('=') + redirect.value();
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(Python, arguments, QIODevice::ReadOnly);
-    if (!process.waitForStarted(StartTimeoutMs))
+    const QList<int> ports = process.start(QStringLiteral(WEBSERVER_SCRIPT), arguments);
+    if (ports.size() != 2)
         return false;
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(StartTimeoutMs)) {
-            stop();
-            return false;
-        }
-    }
-    const QStringList ports = QString::fromLatin1(process.readLine()).simplified().split(QLatin1Char(' '));
-    httpPort = ports.value(0).toInt();
-    httpsPort = ports.value(1).toInt();
-    if (httpPort <= 0 || httpsPort <= 0) {
-        stop();
-        return false;
-    }
+    httpPort = ports.at(0);
+    httpsPort = ports.at(1);
     return true;
 }
 
 void WebServerFixture::stop()
 {
     httpPort = httpsPort = 0;
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(StopTimeoutMs)) {
-            process.kill();
-            process.waitForFinished(StopTimeoutMs);
-        }
-    }
+    process.stop();
 }
 
 QString WebServerFixture::httpBase() const

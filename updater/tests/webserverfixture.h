@@ -1,7 +1,8 @@
 #pragma once
 
+#include "serverprocess.h"
+
 #include <QMap>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ public:
     int connections() const;
 
 private:
-    QProcess process;
+    ServerProcess process;
     std::unique_ptr<QTemporaryDir> state;
     int httpPort = 0;
     int httpsPort = 0;
