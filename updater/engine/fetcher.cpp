@@ -4,41 +4,12 @@
 
 #include <QDebug>
 #include <QIODevice>
-#include <QNetworkRequest>
-#include <QSslError>
-
-#include <memory>
 
 namespace {
 
-// Data is taken out of the reply in blocks of this size and written straight
+// Data is taken from the client in blocks of this size and written straight
 // to the sink: one buffer, whatever the size of the file.
 const qint64 BlockSize = 256 * 1024;
-// What the network layer may hold for us before it stops reading the socket.
-const qint64 ReplyBufferSize = 4 * 1024 * 1024;
-
-const QString Https = QStringLiteral("https");
-
-bool isAllowedRedirect(const QUrl &from, const QUrl &to)
-{
-    if (to.scheme() == Https)
-        return true;
-    // Plain HTTP only within the same host, and never down from HTTPS.
-    return from.scheme() != Https && to.scheme() == from.scheme() && to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
-}
-
-// Deleting a reply inside one of its own signal handlers crashes; this runs
-// only after the nested loop has returned.
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const
-    {
-        reply->disconnect();
-        if (reply->isRunning())
-            reply->abort();
-        delete reply;
-    }
-};
 
 } // namespace
 
@@ -67,14 +38,14 @@ void Fetcher::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
     systemStoreNamed = certificates.isEmpty();
     if (!certificates.isEmpty())
         tls.setCaCertificates(certificates);
+    http.setTlsConfiguration(tls);
 }
 
 void Fetcher::nameSystemStore()
 {
     systemStoreNamed = true;
     tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
-    // A cached connection keeps the configuration it was made with.
-    manager.clearConnectionCache();
+    http.setTlsConfiguration(tls);
 }
 
 void Fetcher::setStallLimits(int stallMs, int firstDataMs)
@@ -93,12 +64,18 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
     // QUrl's debug form leaves the password out.
     qDebug() << "正在下载" << url;
 
+    const QString scheme = url.scheme();
+    if (scheme != QLatin1String("ftp") && scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        current.error = QNetworkReply::ProtocolUnknownError;
+        current.reason = QStringLiteral("not an ftp://, http:// or https:// address");
+        return current;
+    }
     ended = false;
     stallTimer.start(dataFlowed ? stallLimitMs : firstDataLimitMs);
-    if (url.scheme() == QLatin1String("ftp"))
-        fetchOverFtp(url, sink, sizeLimit);
+    if (scheme == QLatin1String("ftp"))
+        fetchWith(ftp, url, sink, sizeLimit);
     else
-        fetchOverHttp(url, sink, sizeLimit);
+        fetchWith(http, url, sink, sizeLimit);
     stallTimer.stop();
     if (current.certificateRefused && !systemStoreNamed && current.received == 0 && !cancelled) {
         nameSystemStore();
@@ -107,54 +84,30 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
     return current;
 }
 
-void Fetcher::fetchOverFtp(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
+void Fetcher::fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit)
 {
     const QMetaObject::Connection arrived
-        = connect(&ftp, &FtpClient::readyRead, this, [this, &sink, sizeLimit] { drain(ftp.body(), sink, sizeLimit); });
-    const QMetaObject::Connection finished
-        = connect(&ftp, &FtpClient::finished, this, [this, &sink, sizeLimit](QNetworkReply::NetworkError error, const QString &reason) {
-              drain(ftp.body(), sink, sizeLimit);
-              if (error == QNetworkReply::NoError) {
-                  end(FetchOutcome::Done);
-                  return;
-              }
-              current.error = error;
-              emit failed(error);
-              end(FetchOutcome::Failed, reason);
-          });
-    ftp.retrieve(url);
+        = connect(&client, &TransferClient::readyRead, this, [this, &client, &sink, sizeLimit] { drain(client, sink, sizeLimit); });
+    const QMetaObject::Connection finished = connect(&client, &TransferClient::finished, this,
+        [this, &client, &sink, sizeLimit](QNetworkReply::NetworkError error, const QString &reason) {
+            drain(client, sink, sizeLimit);
+            if (error == QNetworkReply::NoError) {
+                end(FetchOutcome::Done);
+                return;
+            }
+            current.error = error;
+            current.certificateRefused = error == QNetworkReply::SslHandshakeFailedError;
+            emit failed(error);
+            end(FetchOutcome::Failed, reason);
+        });
+    client.retrieve(url);
     if (!ended)
         loop.exec(QEventLoop::AllEvents);
     disconnect(arrived);
     disconnect(finished);
     // A transfer left half-way leaves the connection in no known state.
     if (current.outcome != FetchOutcome::Done)
-        ftp.abort();
-}
-
-void Fetcher::fetchOverHttp(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
-{
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setSslConfiguration(tls);
-
-    const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager.get(request));
-    QNetworkReply *r = reply.get();
-    r->setReadBufferSize(ReplyBufferSize);
-    connect(r, &QNetworkReply::readyRead, this, [this, r, &sink, sizeLimit] { drainReply(r, sink, sizeLimit); });
-    connect(r, &QNetworkReply::finished, this, [this, r, &sink, sizeLimit] { onFinished(r, sink, sizeLimit); });
-    connect(r, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError code) {
-        current.error = code;
-        emit failed(code);
-    });
-    connect(r, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {
-        current.certificateRefused = true;
-        for (const QSslError &error : errors)
-            current.reason += error.errorString() + QLatin1Char(' ');
-    });
-    connect(r, &QNetworkReply::redirected, this, [this, r, url](const QUrl &to) { onRedirected(r, url, to); });
-    if (!ended)
-        loop.exec(QEventLoop::AllEvents);
+        client.abort();
 }
 
 void Fetcher::cancel()
@@ -163,18 +116,7 @@ void Fetcher::cancel()
     end(FetchOutcome::Cancelled, QStringLiteral("cancelled"));
 }
 
-void Fetcher::drainReply(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
-{
-    // An HTTP error page or a redirect's body is not the file.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        reply->skip(reply->bytesAvailable());
-        return;
-    }
-    drain(*reply, sink, sizeLimit);
-}
-
-void Fetcher::drain(QIODevice &source, QIODevice &sink, qint64 sizeLimit)
+void Fetcher::drain(TransferClient &source, QIODevice &sink, qint64 sizeLimit)
 {
     if (ended)
         return;
@@ -197,32 +139,6 @@ void Fetcher::drain(QIODevice &source, QIODevice &sink, qint64 sizeLimit)
     dataFlowed = true;
     stallTimer.start(stallLimitMs);
     emit dataArrived(current.received);
-}
-
-void Fetcher::onFinished(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit)
-{
-    drainReply(reply, sink, sizeLimit);
-    if (ended)
-        return;
-    if (reply->error() == QNetworkReply::NoError) {
-        end(FetchOutcome::Done);
-        return;
-    }
-    current.error = reply->error();
-    if (current.error == QNetworkReply::SslHandshakeFailedError)
-        current.certificateRefused = true;
-    // Only the code: the reply's error text holds the address with its password.
-    end(FetchOutcome::Failed, current.reason.isEmpty() ? QStringLiteral("network error %1").arg(int(current.error)) : current.reason);
-}
-
-void Fetcher::onRedirected(QNetworkReply *reply, const QUrl &from, const QUrl &to)
-{
-    if (isAllowedRedirect(from, to)) {
-        emit reply->redirectAllowed();
-        return;
-    }
-    qDebug() << "拒绝重定向" << to;
-    end(FetchOutcome::Failed, QStringLiteral("redirect to another host over plain HTTP refused"));
 }
 
 void Fetcher::end(FetchOutcome outcome, const QString &reason)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ftpclient.h"
+#include "httpclient.h"
 
 #include <QEventLoop>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
 #include <QSslCertificate>
@@ -36,9 +36,8 @@ struct FetchResult
 
 // Fetches ftp://, http:// and https:// addresses one at a time into a sink,
 // each call waiting in a nested event loop so that the caller's window stays
-// responsive. All transfers of one Fetcher share one access manager and one
-// FTP control connection, so connections and FTP logins are reused where the
-// protocol allows.
+// responsive. The transfers of one Fetcher share one connection per kind
+// of server, so connections and FTP logins are reused across files.
 //
 // Stall rules: once data has flowed in this Fetcher's life, a wait ends as
 // stalled after 5 s without data; before that a wait without any data ends
@@ -84,17 +83,13 @@ signals:
     void failed(QNetworkReply::NetworkError code);
 
 private:
-    void fetchOverFtp(const QUrl &url, QIODevice &sink, qint64 sizeLimit);
-    void fetchOverHttp(const QUrl &url, QIODevice &sink, qint64 sizeLimit);
-    void drainReply(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit);
-    void drain(QIODevice &source, QIODevice &sink, qint64 sizeLimit);
-    void onFinished(QNetworkReply *reply, QIODevice &sink, qint64 sizeLimit);
-    void onRedirected(QNetworkReply *reply, const QUrl &from, const QUrl &to);
+    void fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit);
+    void drain(TransferClient &source, QIODevice &sink, qint64 sizeLimit);
     void end(FetchOutcome outcome, const QString &reason = QString());
     void nameSystemStore();
 
-    QNetworkAccessManager manager; // http:// and https://
     FtpClient ftp;
+    HttpClient http; // http:// and https://
     QEventLoop loop;
     QTimer stallTimer;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

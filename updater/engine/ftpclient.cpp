@@ -38,7 +38,7 @@ QString replyText(int code, const QByteArray &text)
 
 } // namespace
 
-FtpClient::FtpClient(QObject *parent) : QObject(parent)
+FtpClient::FtpClient(QObject *parent) : TransferClient(parent)
 {
     data.setReadBufferSize(DataBufferSize);
     connect(&control, &QTcpSocket::connected, this, [this] { step = Step::Greeting; });

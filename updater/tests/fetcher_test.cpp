@@ -105,6 +105,9 @@ private slots:
                 << scheme << "a.bin" << qint64(1000) << FetchOutcome::Failed << int(QNetworkReply::NoError);
             QTest::newRow(prefix + "stalled") << scheme << "stalls.bin" << qint64(-1) << FetchOutcome::Stalled
                                               << int(QNetworkReply::NoError);
+            if (scheme != QLatin1String("ftp"))
+                QTest::newRow(prefix + "chunked body")
+                    << scheme << "chunked/a.bin" << qint64(FileSize) << FetchOutcome::Done << int(QNetworkReply::NoError);
         }
     }
 

@@ -163,6 +163,11 @@ def locations(arguments, http_port, https_port):
         blocks.append(f"        location = /{source} {{ return 302 {target}; }}")
     # Redirect targets on other hosts get no password: this folder needs none.
     blocks.append("        location /open/ { auth_basic off; }")
+    # The same files with chunked transfer encoding: adding a body (an empty
+    # one) takes the length out of the response.
+    blocks.append("        location /chunked/ { alias " + os.path.abspath(arguments.root) + "/; "
+                  "add_after_body /empty-addition; addition_types *; }")
+    blocks.append("        location = /empty-addition { auth_basic off; return 200 \"\"; }")
     return "\n".join(blocks)
 
 
