@@ -9,7 +9,10 @@ namespace {
 
 const quint16 DefaultPort = 21;
 
-bool isPreliminary(int code) { return code >= 100 && code < 200; }
+bool isPreliminary(int code)
+{
+    return code >= 100 && code < 200;
+}
 
 // The port of a 229 reply: "Entering Extended Passive Mode (|||port|)".
 int extendedPassivePort(const QByteArray &text)
@@ -70,7 +73,6 @@ void FtpClient::retrieve(const QUrl &url)
     connectControl();
 }
 
-
 void FtpClient::abort()
 {
     step = Step::Idle;
@@ -81,9 +83,8 @@ void FtpClient::abort()
 
 bool FtpClient::isLoggedInFor(const QUrl &url) const
 {
-    return loggedIn && control.state() == QAbstractSocket::ConnectedState
-        && url.host().compare(server.host(), Qt::CaseInsensitive) == 0 && url.port(DefaultPort) == server.port(DefaultPort)
-        && url.userName() == server.userName() && url.password() == server.password();
+    return loggedIn && control.state() == QAbstractSocket::ConnectedState && url.host().compare(server.host(), Qt::CaseInsensitive) == 0
+        && url.port(DefaultPort) == server.port(DefaultPort) && url.userName() == server.userName() && url.password() == server.password();
 }
 
 void FtpClient::connectControl()
@@ -196,8 +197,7 @@ void FtpClient::onReply(int code, const QByteArray &text)
             confirmed = true;
             finishIfComplete();
         } else if (!isPreliminary(code)) {
-            fail(code == 550 || code == 450 ? QNetworkReply::ContentNotFoundError : QNetworkReply::ProtocolFailure,
-                 replyText(code, text));
+            fail(code == 550 || code == 450 ? QNetworkReply::ContentNotFoundError : QNetworkReply::ProtocolFailure, replyText(code, text));
         }
         return;
     }

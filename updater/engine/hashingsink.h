@@ -1,12 +1,12 @@
 #pragma once
 
-#include "sha256.h"
+#include "backgroundsha256.h"
 
 #include <QIODevice>
 
 // A write-only device that passes every byte on to another device and
-// hashes it with SHA-256 on the way, so a fetched file is checked without
-// being read again.
+// hashes it with SHA-256 on the way (on a thread of its own for large files),
+// so a fetched file is checked without being read again.
 class HashingSink : public QIODevice
 {
 public:
@@ -22,5 +22,5 @@ protected:
 
 private:
     QIODevice &target;
-    Sha256 hash;
+    BackgroundSha256 hash;
 };

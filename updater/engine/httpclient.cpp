@@ -85,11 +85,10 @@ HttpClient::HttpClient(QObject *parent) : TransferClient(parent)
     });
     connect(&socket, &QSslSocket::encrypted, this, &HttpClient::sendRequest);
     connect(&socket, &QSslSocket::readyRead, this, &HttpClient::onReadyRead);
-    connect(&socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), this,
-        [this](const QList<QSslError> &errors) {
-            for (const QSslError &error : errors)
-                certificateProblems += error.errorString() + QLatin1Char(' ');
-        });
+    connect(&socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), this, [this](const QList<QSslError> &errors) {
+        for (const QSslError &error : errors)
+            certificateProblems += error.errorString() + QLatin1Char(' ');
+    });
     connect(&socket, &QSslSocket::errorOccurred, this, &HttpClient::onSocketError);
     connect(&socket, &QSslSocket::disconnected, this, [this] {
         // A body without a length ends with the connection.
@@ -148,8 +147,8 @@ void HttpClient::sendRequest()
         target = "/";
     if (address.hasQuery())
         target += '?' + address.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " + hostHeader(address)
-        + "\r\nUser-Agent: Mozilla/5.0\r\nAccept-Encoding: identity\r\n";
+    QByteArray request
+        = "GET " + target + " HTTP/1.1\r\nHost: " + hostHeader(address) + "\r\nUser-Agent: Mozilla/5.0\r\nAccept-Encoding: identity\r\n";
     if (!address.userName().isEmpty()) {
         const QByteArray credentials = address.userName(QUrl::FullyDecoded).toUtf8() + ':' + address.password(QUrl::FullyDecoded).toUtf8();
         request += "Authorization: Basic " + credentials.toBase64() + "\r\n";
