@@ -200,8 +200,9 @@ TEST_F(SnapshotEndToEnd, SavesTheScreenAsPngAndPutsItOnTheClipboard)
     EXPECT_EQ(L" ", name.substr(10, 1));
     EXPECT_EQ(L".png", name.substr(19));
 
-    const std::optional<ScreenCapture> file = DecodePng(m_folder + L"\\" + name);
-    ASSERT_TRUE(file.has_value());
+    // The file shows in the folder as soon as it is created; it decodes once written.
+    std::optional<ScreenCapture> file;
+    ASSERT_TRUE(WaitUntil([&] { return (file = DecodePng(m_folder + L"\\" + name)).has_value(); }));
     EXPECT_EQ(ScreenRect().right, file->Area().right);
     EXPECT_EQ(ScreenRect().bottom, file->Area().bottom);
     EXPECT_EQ(0, DifferentPixels(screen, *file)) << "the file shows the screen";
