@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr UINT_PTR kToolId = 1;
+constexpr UINT_PTR kBalloonToolId = 1;
 constexpr UINT_PTR kHideTimer = 1;
 constexpr int kMaxWidth = 320;
 
@@ -14,7 +14,7 @@ TTTOOLINFOW ToolInfo(HWND anchor, const std::wstring* text)
     info.cbSize = sizeof(info);
     info.uFlags = TTF_TRACK | TTF_ABSOLUTE;
     info.hwnd = anchor;
-    info.uId = kToolId;
+    info.uId = kBalloonToolId;
     info.lpszText = text ? const_cast<LPWSTR>(text->c_str()) : nullptr;
     return info;
 }

@@ -9,7 +9,7 @@ namespace {
 constexpr DWORD kButtonTypeBits = 0x1F;
 constexpr DWORD kCheckBoxBit = 0x02;
 constexpr int kToolTipWidth = 400;
-constexpr UINT_PTR kToolId = 1;
+constexpr UINT_PTR kTipToolId = 1;
 
 // A one-pixel frame: `topLeft` on the top row and left column, `bottomRight`
 // on the right column and bottom row (which own the two far corners).
@@ -149,9 +149,9 @@ void HoverButton::SetTooltipText(LPCSTR text, bool activate)
     if (m_toolTip.GetToolCount() == 0) {
         RECT client;
         GetClientRect(&client);
-        m_toolTip.AddTool(this, text, &client, kToolId);
+        m_toolTip.AddTool(this, text, &client, kTipToolId);
     }
-    m_toolTip.UpdateTipText(text, this, kToolId);
+    m_toolTip.UpdateTipText(text, this, kTipToolId);
     m_toolTip.Activate(activate);
 }
 
@@ -279,7 +279,7 @@ LRESULT HoverButton::OnSize(WPARAM, LPARAM)
     if (m_toolTip.GetSafeHwnd() && m_toolTip.GetToolCount() > 0) {
         RECT client;
         GetClientRect(&client);
-        m_toolTip.SetToolRect(this, kToolId, &client);
+        m_toolTip.SetToolRect(this, kTipToolId, &client);
     }
     return result;
 }
