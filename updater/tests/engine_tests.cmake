@@ -68,7 +68,7 @@ target_compile_options(programversion_test PRIVATE -fsanitize=address,undefined 
 target_link_options(programversion_test PRIVATE -fsanitize=address,undefined)
 target_link_libraries(programversion_test PRIVATE Qt5::Core Qt5::Test)
 add_dependencies(programversion_test versionfixtures)
-add_test(NAME programversion COMMAND programversion_test)
+add_test(NAME programversion COMMAND programversion_test ${QTEST_ARGS})
 set_tests_properties(programversion PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
 # The same files through the Windows functions under Wine.
@@ -85,25 +85,25 @@ add_executable(filehelpers_test ${ENGINE_TESTS_DIR}/filehelpers_test.cpp ${ENGIN
 target_compile_definitions(filehelpers_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
 target_link_libraries(filehelpers_test PRIVATE ${UPDATER_CORE_TARGET} Qt5::Test)
 add_dependencies(filehelpers_test versionfixtures)
-add_test(NAME filehelpers COMMAND filehelpers_test)
+add_test(NAME filehelpers COMMAND filehelpers_test ${QTEST_ARGS})
 
 add_executable(networkdownload_test ${ENGINE_TESTS_DIR}/networkdownload_test.cpp)
 target_link_libraries(networkdownload_test PRIVATE ${UPDATER_CORE_TARGET} releaseservers Qt5::Test)
-add_test(NAME networkdownload COMMAND networkdownload_test)
+add_test(NAME networkdownload COMMAND networkdownload_test ${QTEST_ARGS})
 set_tests_properties(networkdownload PROPERTIES TIMEOUT 300)
 
 
 # The engine's transfers in-process, without widgets.
 add_executable(fetcher_test ${ENGINE_TESTS_DIR}/fetcher_test.cpp)
 target_link_libraries(fetcher_test PRIVATE updater_engine releaseservers Qt5::Test)
-add_test(NAME fetcher COMMAND fetcher_test)
+add_test(NAME fetcher COMMAND fetcher_test ${QTEST_ARGS})
 set_tests_properties(fetcher PROPERTIES TIMEOUT 300)
 
 # A 5 GiB file over FTP and HTTPS, with the peak memory printed. Writes 5 GiB
 # below the build folder's temporary folder, one scheme at a time.
 add_executable(largefile_test ${ENGINE_TESTS_DIR}/largefile_test.cpp)
 target_link_libraries(largefile_test PRIVATE updater_engine releaseservers Qt5::Test)
-add_test(NAME largefile COMMAND largefile_test)
+add_test(NAME largefile COMMAND largefile_test ${QTEST_ARGS})
 # Qt Test's own limit per test function (300 s) would end a slow machine's
 # transfer before CTest's does.
 set_tests_properties(largefile PROPERTIES TIMEOUT 900 ENVIRONMENT QTEST_FUNCTION_TIMEOUT=900000)
