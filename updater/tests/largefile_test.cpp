@@ -99,7 +99,9 @@ private slots:
         QCOMPARE(outcome, UpdateRun::Outcome::Installed);
         QCOMPARE(QFileInfo(app.filePath(QStringLiteral("huge.bin"))).size(), HugeSize);
         QCOMPARE(QDir(app.filePath(QStringLiteral("cache/update_temp"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+#ifndef __SANITIZE_ADDRESS__ // the address sanitizer's own bookkeeping takes hundreds of MiB
         QVERIFY2(peak > 0 && peak < PeakMemoryBoundKiB, qPrintable(QString::number(peak)));
+#endif
     }
 };
 
