@@ -230,7 +230,7 @@ void FtpClient::finishIfComplete()
     emit finished(QNetworkReply::NoError, QString());
 }
 
-void FtpClient::onControlError(QAbstractSocket::SocketError error)
+void FtpClient::onControlError()
 {
     if (step == Step::Idle) {
         loggedIn = false; // the server closed an idle connection
@@ -243,24 +243,5 @@ void FtpClient::onControlError(QAbstractSocket::SocketError error)
         connectControl();
         return;
     }
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        fail(QNetworkReply::ConnectionRefusedError, QStringLiteral("connection refused"));
-        return;
-    case QAbstractSocket::HostNotFoundError:
-        fail(QNetworkReply::HostNotFoundError, QStringLiteral("host not found"));
-        return;
-    case QAbstractSocket::RemoteHostClosedError:
-        fail(QNetworkReply::RemoteHostClosedError, QStringLiteral("the server closed the connection"));
-        return;
-    default:
-        fail(QNetworkReply::UnknownNetworkError, control.errorString());
-        return;
-    }
-}
-
-void FtpClient::fail(QNetworkReply::NetworkError error, const QString &reason)
-{
-    abort();
-    emit finished(error, reason);
+    failForSocket(control);
 }

@@ -38,8 +38,7 @@ private:
     void openData(quint16 port);
     void onDataClosed();
     void finishIfComplete();
-    void onControlError(QAbstractSocket::SocketError error);
-    void fail(QNetworkReply::NetworkError error, const QString &reason);
+    void onControlError();
 
     QTcpSocket control;
     QTcpSocket data;

@@ -331,24 +331,11 @@ void HttpClient::onSocketError(QAbstractSocket::SocketError error)
         begin(address);
         return;
     }
-    switch (error) {
-    case QAbstractSocket::SslHandshakeFailedError:
+    if (error == QAbstractSocket::SslHandshakeFailedError)
         fail(QNetworkReply::SslHandshakeFailedError,
             certificateProblems.isEmpty() ? QStringLiteral("TLS handshake failed") : certificateProblems.trimmed());
-        return;
-    case QAbstractSocket::ConnectionRefusedError:
-        fail(QNetworkReply::ConnectionRefusedError, QStringLiteral("connection refused"));
-        return;
-    case QAbstractSocket::HostNotFoundError:
-        fail(QNetworkReply::HostNotFoundError, QStringLiteral("host not found"));
-        return;
-    case QAbstractSocket::RemoteHostClosedError:
-        fail(QNetworkReply::RemoteHostClosedError, QStringLiteral("the server closed the connection"));
-        return;
-    default:
-        fail(QNetworkReply::UnknownNetworkError, socket.errorString());
-        return;
-    }
+    else
+        failForSocket(socket);
 }
 
 void HttpClient::abort()
@@ -356,10 +343,4 @@ void HttpClient::abort()
     step = Step::Idle;
     keepAlive = false;
     socket.abort();
-}
-
-void HttpClient::fail(QNetworkReply::NetworkError error, const QString &reason)
-{
-    abort();
-    emit finished(error, reason);
 }

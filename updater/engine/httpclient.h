@@ -45,7 +45,6 @@ private:
     void finishIfComplete();
     void redirect(const QByteArray &location);
     void onSocketError(QAbstractSocket::SocketError error);
-    void fail(QNetworkReply::NetworkError error, const QString &reason);
 
     QSslSocket socket;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QNetworkReply>
 #include <QObject>
 #include <QString>
@@ -28,4 +29,10 @@ signals:
     // The transfer has ended: NoError once the whole file has arrived;
     // otherwise the reason fits a log (no password, no address).
     void finished(QNetworkReply::NetworkError error, const QString &reason);
+
+protected:
+    // Aborts, then reports the transfer as failed.
+    void fail(QNetworkReply::NetworkError error, const QString &reason);
+    // The same for an error of socket, told as QNetworkReply tells it.
+    void failForSocket(const QAbstractSocket &socket);
 };
