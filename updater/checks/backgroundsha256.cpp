@@ -32,11 +32,14 @@ void BackgroundSha256::add(const char *data, qint64 size)
         const qint64 piece = std::min({size, room, RingBytes - writeAt});
         std::memcpy(ring.get() + writeAt, data, size_t(piece));
         writeAt = (writeAt + piece) % RingBytes;
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(mutex);
             filled += piece;
+            wake = filled >= WakeBytes;
         }
-        changed.notify_all();
+        if (wake)
+            changed.notify_all();
         data += piece;
         size -= piece;
     }
@@ -54,7 +57,7 @@ void BackgroundSha256::hashRing()
         qint64 ready = 0;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [this] { return filled > 0 || ended; });
+            changed.wait(lock, [this] { return filled >= WakeBytes || ended; });
             if (filled == 0)
                 return;
             ready = filled;

@@ -14,11 +14,14 @@
 // is copied into a ring of RingBytes allocated once (adding waits while the
 // ring is full), so memory stays small whatever the amount of data. The
 // first InlineBytes are hashed at once: small files never start a thread.
+// The worker is woken only once WakeBytes wait, as a wake-up per block costs
+// more than hashing it.
 class BackgroundSha256
 {
 public:
     static constexpr qint64 InlineBytes = 1024 * 1024;
     static constexpr qint64 RingBytes = 4 * 1024 * 1024;
+    static constexpr qint64 WakeBytes = 1024 * 1024;
 
     BackgroundSha256() = default;
     ~BackgroundSha256();

@@ -7,8 +7,10 @@
 
 namespace {
 
-// Data is taken from the client in blocks of this size and written straight
-// to the sink: one buffer, whatever the size of the file.
+// Data is gathered from the client into one buffer of this size and written
+// to the sink when it is full (and when the transfer ends): clients hand data
+// over in pieces as small as one TLS record, and a write (and a wake-up of
+// the hashing thread) per piece would cost more than the transfer itself.
 const qint64 BlockSize = 256 * 1024;
 
 } // namespace
@@ -86,11 +88,12 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
 
 void Fetcher::fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit)
 {
+    target = &sink;
     const QMetaObject::Connection arrived
-        = connect(&client, &TransferClient::readyRead, this, [this, &client, &sink, sizeLimit] { drain(client, sink, sizeLimit); });
+        = connect(&client, &TransferClient::readyRead, this, [this, &client, sizeLimit] { drain(client, sizeLimit); });
     const QMetaObject::Connection finished = connect(&client, &TransferClient::finished, this,
-        [this, &client, &sink, sizeLimit](QNetworkReply::NetworkError error, const QString &reason) {
-            drain(client, sink, sizeLimit);
+        [this, &client, sizeLimit](QNetworkReply::NetworkError error, const QString &reason) {
+            drain(client, sizeLimit);
             if (error == QNetworkReply::NoError) {
                 end(FetchOutcome::Done);
                 return;
@@ -105,6 +108,7 @@ void Fetcher::fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink
         loop.exec(QEventLoop::AllEvents);
     disconnect(arrived);
     disconnect(finished);
+    target = nullptr;
     // A transfer left half-way leaves the connection in no known state.
     if (current.outcome != FetchOutcome::Done)
         client.abort();
@@ -116,21 +120,22 @@ void Fetcher::cancel()
     end(FetchOutcome::Cancelled, QStringLiteral("cancelled"));
 }
 
-void Fetcher::drain(TransferClient &source, QIODevice &sink, qint64 sizeLimit)
+void Fetcher::drain(TransferClient &source, qint64 sizeLimit)
 {
     if (ended)
         return;
     qint64 got = 0;
     bool any = false;
-    while ((got = source.read(buffer.data(), BlockSize)) > 0) {
+    while ((got = source.read(buffer.data() + buffered, BlockSize - buffered)) > 0) {
         any = true;
-        if (sink.write(buffer.data(), got) != got) {
-            end(FetchOutcome::Failed, QStringLiteral("cannot write: ") + sink.errorString());
-            return;
-        }
+        buffered += got;
         current.received += got;
         if (sizeLimit >= 0 && current.received > sizeLimit) {
             end(FetchOutcome::Failed, QStringLiteral("longer than listed"));
+            return;
+        }
+        if (buffered == BlockSize && !writeBuffered()) {
+            end(FetchOutcome::Failed);
             return;
         }
     }
@@ -141,10 +146,25 @@ void Fetcher::drain(TransferClient &source, QIODevice &sink, qint64 sizeLimit)
     emit dataArrived(current.received);
 }
 
+// False, with the reason noted, when the sink takes less than it is given.
+bool Fetcher::writeBuffered()
+{
+    const qint64 size = buffered;
+    buffered = 0;
+    if (size == 0 || target->write(buffer.data(), size) == size)
+        return true;
+    if (current.reason.isEmpty())
+        current.reason = QStringLiteral("cannot write: ") + target->errorString();
+    return false;
+}
+
+// Whatever the outcome, everything received reaches the sink.
 void Fetcher::end(FetchOutcome outcome, const QString &reason)
 {
     if (ended)
         return;
+    if (!writeBuffered())
+        outcome = FetchOutcome::Failed;
     ended = true;
     current.outcome = outcome;
     if (!reason.isEmpty() && current.reason.isEmpty())

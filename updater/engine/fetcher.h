@@ -28,7 +28,7 @@ enum class FetchOutcome {
 struct FetchResult
 {
     FetchOutcome outcome = FetchOutcome::Failed;
-    qint64 received = 0; // bytes written to the sink
+    qint64 received = 0; // bytes received (and, unless writing failed, written to the sink)
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     bool certificateRefused = false; // the server's certificate could not be verified
     QString reason; // why it failed, fit for a log: never the address
@@ -84,7 +84,8 @@ signals:
 
 private:
     void fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit);
-    void drain(TransferClient &source, QIODevice &sink, qint64 sizeLimit);
+    void drain(TransferClient &source, qint64 sizeLimit);
+    bool writeBuffered();
     void end(FetchOutcome outcome, const QString &reason = QString());
     void nameSystemStore();
 
@@ -96,6 +97,8 @@ private:
     QList<QSslCertificate> extraCaCertificates;
     bool systemStoreNamed = true; // the system store counts, loaded on demand or named in tls
     std::vector<char> buffer;
+    qint64 buffered = 0; // bytes in buffer not yet written to target
+    QIODevice *target = nullptr; // the current transfer's sink
     FetchResult current;
     bool ended = false;
     bool dataFlowed = false;

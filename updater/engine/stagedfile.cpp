@@ -6,14 +6,23 @@
 #include <QFile>
 #include <QFileInfo>
 
-StagedFile::StagedFile(const QString &destination) : destination(destination)
+namespace {
+
+// Hidden, so that folder listings of an installation never pick it up.
+// (Where the system can, the file has no name at all until commit().)
+QString temporaryTemplate(const QFileInfo &target)
 {
-    const QFileInfo target(destination);
-    if (!QDir().mkpath(target.absolutePath()))
-        return;
-    // Hidden, so that folder listings of an installation never pick it up.
-    temporary.setFileTemplate(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.part"));
-    temporary.open();
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.part");
+}
+
+} // namespace
+
+// The template is given at construction: QTemporaryFile's default one would
+// resolve the system's temporary folder, link by link, for every file.
+StagedFile::StagedFile(const QString &destination) : destination(destination), temporary(temporaryTemplate(QFileInfo(destination)))
+{
+    if (QDir().mkpath(QFileInfo(destination).absolutePath()))
+        temporary.open();
 }
 
 bool StagedFile::commit(bool executable)
@@ -29,11 +38,10 @@ bool StagedFile::commit(bool executable)
     const QFileInfo target(destination);
     if (target.exists() && !(target.isFile() && QFile::remove(destination)))
         return false;
-    // Closed first: an open file cannot be renamed everywhere. The temporary
-    // file removes itself unless the rename worked.
-    const QString written = temporary.fileName();
-    temporary.close();
-    if (!QFile::rename(written, destination))
+    // Gives the file its name in one step (a rename, or the first link of a
+    // file that had none); it is closed on the way. The temporary file
+    // removes itself unless this worked.
+    if (!temporary.rename(destination))
         return false;
     temporary.setAutoRemove(false);
     return true;

@@ -13,8 +13,6 @@
 
 namespace {
 
-const qint64 ProgressIntervalMs = 50;
-
 // The progress bar counts in int; larger sizes are shown in units of a
 // power of two so that the listed size fits.
 int progressUnits(qint64 bytes, qint64 total)
@@ -51,10 +49,10 @@ void QtDownload::DownloadError(QNetworkReply::NetworkError code)
 }
 
 // Data arrives in many small blocks; a progress bar repaints at once when its
-// value changes visibly, so it is moved at most every ProgressIntervalMs.
+// value changes visibly, so it is moved at most every RefreshIntervalMs.
 void QtDownload::slotReadyRead()
 {
-    if (progressShown.isValid() && progressShown.elapsed() < ProgressIntervalMs)
+    if (progressShown.isValid() && progressShown.elapsed() < RefreshIntervalMs)
         return;
     progressShown.start();
     DownloadProgress(run->fetcher().received(), currentSize);

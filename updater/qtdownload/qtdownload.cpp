@@ -18,6 +18,7 @@
 QtDownload::QtDownload(QWidget *parent) : QWidget(parent), ui(new Ui_QtDownload), run(new UpdateRun(this))
 {
     ui->setupUi(this);
+    status = std::make_unique<StatusLine>(*ui->labelStateTitle, RefreshIntervalMs);
     setWindowTitle(tr("Tavro更新程序"));
     setMinimumSize(650, 380);
     setMaximumSize(650, 380);

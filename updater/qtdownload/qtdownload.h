@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statusline.h"
 #include "updaterun.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QCloseEvent;
@@ -24,6 +26,9 @@ class QtDownload : public QWidget
     Q_OBJECT
 
 public:
+    // What a transfer shows (status line, progress bar) changes at most this often.
+    static const int RefreshIntervalMs = 50;
+
     explicit QtDownload(QWidget *parent = nullptr);
     ~QtDownload() override;
 
@@ -61,6 +66,7 @@ private:
 
     QString serverUrl;
     Ui_QtDownload *ui;
+    std::unique_ptr<StatusLine> status;
     UpdateRun *run;
     std::optional<UpdateRun::Outcome> outcome;
     bool closeWhenDone = false;

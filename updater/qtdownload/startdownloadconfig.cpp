@@ -22,10 +22,10 @@ void QtDownload::StartDownloadConfig()
         ui->pushButtonStart->show();
         ui->progressBar->hide();
         ui->toolButtonPic->setText(tr("升级成功，欢迎使用！"));
-        ui->labelStateTitle->setText(tr("状态：更新完成"));
+        status->show(tr("状态：更新完成"));
         return;
     case UpdateRun::Outcome::NothingToUpdate:
-        ui->labelStateTitle->setText(tr("状态：已是最新版本（already up to date）"));
+        status->show(tr("状态：已是最新版本（already up to date）"));
         return;
     case UpdateRun::Outcome::TimedOut:
     case UpdateRun::Outcome::Cancelled:
@@ -62,7 +62,7 @@ void QtDownload::StartDownloadConfig()
 
 void QtDownload::showDownloadStatus(int position, int count, const QString &fileName, qint64 size)
 {
-    ui->labelStateTitle->setText(tr("状态(%1/%2)：正在下载 %3").arg(position).arg(count).arg(fileName));
+    status->showSoon(tr("状态(%1/%2)：正在下载 %3").arg(position).arg(count).arg(fileName));
     currentSize = size;
     DownloadProgress(0, size);
 }
@@ -71,6 +71,6 @@ void QtDownload::showDownloadStatus(int position, int count, const QString &file
 // the window stays open on that status until the user closes it.
 void QtDownload::showFailure(const QString &text)
 {
-    ui->labelStateTitle->setText(tr("状态：%1").arg(text));
+    status->show(tr("状态：%1").arg(text));
     QMessageBox::critical(this, tr("错误"), text, QMessageBox::Ok);
 }

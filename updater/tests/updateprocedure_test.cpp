@@ -152,8 +152,9 @@ private slots:
         const QString base = serve(scheme, sandbox);
         const WindowRun run = scheme == QLatin1String("ftp") ? sandbox.runWithScreenshots(base, "update-installed") : sandbox.run(base);
 
-        QCOMPARE(run.statuses,
-            QStringList({InitialStatus, downloadStatus(1, 2, "changed.txt"), downloadStatus(2, 2, "missing.txt"), CompletionStatus}));
+        QVERIFY2(showsInOrder(run.statuses,
+                     {InitialStatus, downloadStatus(1, 2, "changed.txt"), downloadStatus(2, 2, "missing.txt"), CompletionStatus}),
+            qPrintable(run.statuses.join(" | ")));
         checkInstalled(run);
         QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("new longer text"));
         QCOMPARE(sandbox.readAppFile("missing.txt"), QByteArray("was missing"));
@@ -299,21 +300,27 @@ private slots:
         QCOMPARE(QFileInfo(sandbox.appPath("empty.dat")).size(), 0);
     }
 
+    // The last file comes slowly, so its status is current long enough to show.
     void statusShowsPositions()
     {
         UpdateSandbox sandbox;
-        for (const QString name : {"a.txt", "b.txt", "c.txt"})
-            sandbox.writeReleaseFile(name, name.toUtf8());
-        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "5"}, {"a.txt", "5"}, {"b.txt", "5"}}));
+        const QByteArray slowBytes(16384, 'c');
+        sandbox.writeReleaseFile("a.txt", "a.txt");
+        sandbox.writeReleaseFile("b.txt", "b.txt");
+        sandbox.writeReleaseFile("c.txt", slowBytes);
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "16384"}, {"a.txt", "5"}, {"b.txt", "5"}}));
 
-        const WindowRun run = sandbox.run(baseUrl(sandbox));
+        const WindowRun run = sandbox.run(server.start(sandbox.serverRoot(), {{"c.txt", FtpServerFixture::Slow}}));
 
-        QCOMPARE(run.statuses,
-            QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), downloadStatus(3, 3, "c.txt"),
-                CompletionStatus}));
+        const QString last = downloadStatus(3, 3, "c.txt");
+        QVERIFY2(showsInOrder(run.statuses,
+                     {InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), last, CompletionStatus}),
+            qPrintable(run.statuses.join(" | ")));
+        QVERIFY(run.statuses.contains(last));
         checkInstalled(run);
-        for (const QString name : {"a.txt", "b.txt", "c.txt"})
-            QCOMPARE(sandbox.readAppFile(name), name.toUtf8());
+        QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("a.txt"));
+        QCOMPARE(sandbox.readAppFile("b.txt"), QByteArray("b.txt"));
+        QCOMPARE(sandbox.readAppFile("c.txt"), slowBytes);
     }
 
     // A fetched file that cannot be written to staging ends the run: a box
@@ -330,7 +337,8 @@ private slots:
 
         const QString text = QStringLiteral("无法保存下载的文件 b.txt，更新未完成！");
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, text, "1", "1", CriticalIcon}}));
-        QCOMPARE(run.statuses, QStringList({InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), "状态：" + text}));
+        QVERIFY2(showsInOrder(run.statuses, {InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), "状态：" + text}),
+            qPrintable(run.statuses.join(" | ")));
         QVERIFY(run.openAtCompletion); // left open on its status
         QCOMPARE(run.exitCode, int(UpdateFailed));
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);

@@ -41,6 +41,22 @@ QString downloadStatus(int position, int count, const QString &fileName)
     return QStringLiteral("状态(%1/%2)：正在下载 %3").arg(position).arg(count).arg(fileName);
 }
 
+bool showsInOrder(const QStringList &statuses, const QStringList &expected)
+{
+    const QString downloading = QStringLiteral("状态(");
+    int shown = 0;
+    bool firstDownload = true;
+    for (const QString &text : expected) {
+        const bool isDownload = text.startsWith(downloading);
+        if (shown < statuses.size() && statuses.at(shown) == text)
+            ++shown;
+        else if (!isDownload || firstDownload)
+            return false;
+        firstDownload = firstDownload && !isDownload;
+    }
+    return shown == statuses.size();
+}
+
 namespace {
 
 // A failure here breaks the case's setup; it is reported, and the case then

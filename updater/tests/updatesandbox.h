@@ -73,3 +73,9 @@ private:
 
 // The status line while the file name is fetched as position of count.
 QString downloadStatus(int position, int count, const QString &fileName);
+
+// Whether a run's statuses are what the window shows for the expected ones.
+// The status line changes at most once per refresh interval, so a download
+// status other than the first is left out when the next one follows within
+// the interval; every other status shows, in order.
+bool showsInOrder(const QStringList &statuses, const QStringList &expected);

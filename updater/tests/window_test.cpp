@@ -7,12 +7,14 @@
 #include "qtdownload.h"
 #include "selfreplacescript.h"
 #include "startup.h"
+#include "statusline.h"
 #include "ui_qtdownload.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMetaMethod>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +132,7 @@ private slots:
     void closeLogsAndClosesWindow();
     void progressOfLargeFilesFitsTheBar_data();
     void progressOfLargeFilesFitsTheBar();
+    void statusLineChangesAtMostOncePerInterval();
     void screenshot();
 
     void init();
@@ -484,6 +487,33 @@ void WindowTest::progressOfLargeFilesFitsTheBar()
     QVERIFY(QMetaObject::invokeMethod(&window(), "DownloadProgress", Q_ARG(qint64, received), Q_ARG(qint64, total)));
     QCOMPARE(bar->maximum(), maximum);
     QCOMPARE(bar->value(), value);
+}
+
+// Files that follow each other within the interval show only the last of
+// them, once the interval is over; a text that stays shows at once; a final
+// text is never overwritten by one still waiting.
+void WindowTest::statusLineChangesAtMostOncePerInterval()
+{
+    const int interval = 1000; // long enough that a loaded machine stays within it
+    QLabel label(QStringLiteral("initial"));
+    StatusLine status(label, interval);
+
+    status.showSoon(QStringLiteral("1 of 3"));
+    QCOMPARE(label.text(), QStringLiteral("1 of 3"));
+    status.showSoon(QStringLiteral("2 of 3"));
+    status.showSoon(QStringLiteral("3 of 3"));
+    QCOMPARE(label.text(), QStringLiteral("1 of 3"));
+    QTRY_COMPARE_WITH_TIMEOUT(label.text(), QStringLiteral("3 of 3"), 3 * interval);
+
+    QTest::qWait(interval);
+    status.showSoon(QStringLiteral("after a pause"));
+    QCOMPARE(label.text(), QStringLiteral("after a pause"));
+
+    status.showSoon(QStringLiteral("waiting"));
+    status.show(QStringLiteral("done"));
+    QCOMPARE(label.text(), QStringLiteral("done"));
+    QTest::qWait(2 * interval);
+    QCOMPARE(label.text(), QStringLiteral("done"));
 }
 
 void WindowTest::closeLogsAndClosesWindow()
