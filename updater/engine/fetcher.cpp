@@ -91,8 +91,8 @@ void Fetcher::fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink
     target = &sink;
     const QMetaObject::Connection arrived
         = connect(&client, &TransferClient::readyRead, this, [this, &client, sizeLimit] { drain(client, sizeLimit); });
-    const QMetaObject::Connection finished = connect(&client, &TransferClient::finished, this,
-        [this, &client, sizeLimit](QNetworkReply::NetworkError error, const QString &reason) {
+    const QMetaObject::Connection finished = connect(
+        &client, &TransferClient::finished, this, [this, &client, sizeLimit](QNetworkReply::NetworkError error, const QString &reason) {
             drain(client, sizeLimit);
             if (error == QNetworkReply::NoError) {
                 end(FetchOutcome::Done);

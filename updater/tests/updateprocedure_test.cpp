@@ -313,8 +313,8 @@ private slots:
         const WindowRun run = sandbox.run(server.start(sandbox.serverRoot(), {{"c.txt", FtpServerFixture::Slow}}));
 
         const QString last = downloadStatus(3, 3, "c.txt");
-        QVERIFY2(showsInOrder(run.statuses,
-                     {InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), last, CompletionStatus}),
+        QVERIFY2(showsInOrder(
+                     run.statuses, {InitialStatus, downloadStatus(1, 3, "a.txt"), downloadStatus(2, 3, "b.txt"), last, CompletionStatus}),
             qPrintable(run.statuses.join(" | ")));
         QVERIFY(run.statuses.contains(last));
         checkInstalled(run);
