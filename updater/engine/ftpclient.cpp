@@ -106,6 +106,7 @@ void FtpClient::send(const QByteArray &command, Step next)
     }
     step = next;
     control.write(command + "\r\n");
+    control.flush(); // now, not on the next pass of the event loop
 }
 
 void FtpClient::readReplies()

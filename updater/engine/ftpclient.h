@@ -14,8 +14,9 @@
 class FtpClient : public TransferClient
 {
 public:
-    // What the data socket may hold for us before it stops reading.
-    static const qint64 DataBufferSize = 4 * 1024 * 1024;
+    // What the data socket may hold for us before it stops reading. Larger
+    // reads came in freshly mapped memory: a page fault per page.
+    static const qint64 DataBufferSize = 256 * 1024;
 
     explicit FtpClient(QObject *parent = nullptr);
 

@@ -41,16 +41,17 @@ QStringList missingFolders(const QString &path)
 bool installOne(const QString &source, const QString &target, const QString &backup, QList<Change> &changes)
 {
     const QFileInfo existing(target);
-    if (existing.exists() && (!existing.isFile() || !(existing.permissions() & QFileDevice::WriteOwner)))
+    const bool replaces = existing.exists();
+    if (replaces && (!existing.isFile() || !(existing.permissions() & QFileDevice::WriteOwner)))
         return false;
     Change change;
     change.target = target;
     change.source = source;
     change.createdFolders = missingFolders(target);
-    if (!QDir().mkpath(existing.absolutePath()))
+    if (!change.createdFolders.isEmpty() && !QDir().mkpath(existing.absolutePath()))
         return false;
     changes << change; // from here on, undoing it removes the folders made
-    if (existing.exists()) {
+    if (replaces) {
         QDir().mkpath(QFileInfo(backup).absolutePath());
         QFile::remove(backup);
         if (!QFile::rename(target, backup))

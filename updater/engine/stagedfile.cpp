@@ -19,9 +19,11 @@ QString temporaryTemplate(const QFileInfo &target)
 
 // The template is given at construction: QTemporaryFile's default one would
 // resolve the system's temporary folder, link by link, for every file.
+// The folder is made only when the file cannot be opened without it: most
+// files of a run share a folder that is already there.
 StagedFile::StagedFile(const QString &destination) : destination(destination), temporary(temporaryTemplate(QFileInfo(destination)))
 {
-    if (QDir().mkpath(QFileInfo(destination).absolutePath()))
+    if (!temporary.open() && QDir().mkpath(QFileInfo(destination).absolutePath()))
         temporary.open();
 }
 
