@@ -141,6 +141,22 @@ private slots:
         QVERIFY(!fetched.result.reason.contains(WebServerFixture::Password));
     }
 
+    // A sink that takes nothing (a full disk) ends the transfer as failed,
+    // with the reason; the same fetcher goes on with the next file.
+    void aSinkThatCannotBeWrittenFailsTheTransfer()
+    {
+        const QString address = base(QStringLiteral("http"));
+        Fetcher fetcher;
+        QFile full(QStringLiteral("/dev/full"));
+        QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+
+        const FetchResult refused = fetcher.fetch(QUrl(address + "a.bin"), full);
+
+        QCOMPARE(refused.outcome, FetchOutcome::Failed);
+        QVERIFY2(refused.reason.startsWith(QStringLiteral("cannot write")), qPrintable(refused.reason));
+        QCOMPARE(fetchInto(fetcher, address + "a.bin").bytes, content);
+    }
+
     void cancelEndsTheWaitAndEveryLaterOne()
     {
         const QString address = base(QStringLiteral("http"));
