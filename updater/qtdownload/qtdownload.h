@@ -27,7 +27,7 @@ class QtDownload : public QWidget
 
 public:
     // What a transfer shows (status line, progress bar) changes at most this often.
-    static const int RefreshIntervalMs = 50;
+    static constexpr int RefreshIntervalMs = 50;
 
     explicit QtDownload(QWidget *parent = nullptr);
     ~QtDownload() override;
