@@ -36,18 +36,34 @@ Fetcher::~Fetcher() = default;
 void Fetcher::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
 {
     extraCaCertificates = certificates;
-    tls = QSslConfiguration::defaultConfiguration();
     systemStoreNamed = certificates.isEmpty();
-    if (!certificates.isEmpty())
-        tls.setCaCertificates(certificates);
-    http.setTlsConfiguration(tls);
+    if (http)
+        http->setTlsConfiguration(tlsConfiguration());
 }
 
 void Fetcher::nameSystemStore()
 {
     systemStoreNamed = true;
-    tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
-    http.setTlsConfiguration(tls);
+    if (http)
+        http->setTlsConfiguration(tlsConfiguration());
+}
+
+QSslConfiguration Fetcher::tlsConfiguration() const
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!extraCaCertificates.isEmpty())
+        tls.setCaCertificates(systemStoreNamed ? QSslConfiguration::systemCaCertificates() + extraCaCertificates : extraCaCertificates);
+    return tls;
+}
+
+// Made on first use: it loads OpenSSL, which a run over FTP never needs.
+HttpClient &Fetcher::httpClient()
+{
+    if (!http) {
+        http = std::make_unique<HttpClient>();
+        http->setTlsConfiguration(tlsConfiguration());
+    }
+    return *http;
 }
 
 void Fetcher::setStallLimits(int stallMs, int firstDataMs)
@@ -77,7 +93,7 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
     if (scheme == QLatin1String("ftp"))
         fetchWith(ftp, url, sink, sizeLimit);
     else
-        fetchWith(http, url, sink, sizeLimit);
+        fetchWith(httpClient(), url, sink, sizeLimit);
     stallTimer.stop();
     if (current.certificateRefused && !systemStoreNamed && current.received == 0 && !cancelled) {
         nameSystemStore();

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -88,14 +89,15 @@ private:
     bool writeBuffered();
     void end(FetchOutcome outcome, const QString &reason = QString());
     void nameSystemStore();
+    QSslConfiguration tlsConfiguration() const;
+    HttpClient &httpClient();
 
     FtpClient ftp;
-    HttpClient http; // http:// and https://
+    std::unique_ptr<HttpClient> http; // http:// and https://
     QEventLoop loop;
     QTimer stallTimer;
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     QList<QSslCertificate> extraCaCertificates;
-    bool systemStoreNamed = true; // the system store counts, loaded on demand or named in tls
+    bool systemStoreNamed = true; // the system store counts: loaded on demand, or named beside the extra certificates
     std::vector<char> buffer;
     qint64 buffered = 0; // bytes in buffer not yet written to target
     QIODevice *target = nullptr; // the current transfer's sink
