@@ -72,7 +72,7 @@ void Fetcher::setStallLimits(int stallMs, int firstDataMs)
     firstDataLimitMs = firstDataMs;
 }
 
-FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
+FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, const QUrl &next)
 {
     current = FetchResult();
     if (cancelled) {
@@ -91,18 +91,18 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit)
     ended = false;
     stallTimer.start(dataFlowed ? stallLimitMs : firstDataLimitMs);
     if (scheme == QLatin1String("ftp"))
-        fetchWith(ftp, url, sink, sizeLimit);
+        fetchWith(ftp, url, sink, sizeLimit, next);
     else
-        fetchWith(httpClient(), url, sink, sizeLimit);
+        fetchWith(httpClient(), url, sink, sizeLimit, next);
     stallTimer.stop();
     if (current.certificateRefused && !systemStoreNamed && current.received == 0 && !cancelled) {
         nameSystemStore();
-        return fetch(url, sink, sizeLimit);
+        return fetch(url, sink, sizeLimit, next);
     }
     return current;
 }
 
-void Fetcher::fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit)
+void Fetcher::fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit, const QUrl &next)
 {
     target = &sink;
     const QMetaObject::Connection arrived
@@ -128,6 +128,8 @@ void Fetcher::fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink
     // A transfer left half-way leaves the connection in no known state.
     if (current.outcome != FetchOutcome::Done)
         client.abort();
+    else if (next.isValid())
+        client.sendAhead(next);
 }
 
 void Fetcher::cancel()

@@ -65,8 +65,10 @@ public:
     void setStallLimits(int stallMs, int firstDataMs);
 
     // Fetches url into sink. A body longer than sizeLimit (when not negative)
-    // ends the transfer as failed as soon as it shows.
-    FetchResult fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit = -1);
+    // ends the transfer as failed as soon as it shows. next, when valid, is
+    // the address the caller will most likely fetch after this one: its
+    // request may go out as soon as this file is complete.
+    FetchResult fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit = -1, const QUrl &next = QUrl());
 
     // Ends a running wait as cancelled; every later fetch is cancelled at once.
     void cancel();
@@ -84,7 +86,7 @@ signals:
     void failed(QNetworkReply::NetworkError code);
 
 private:
-    void fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit);
+    void fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit, const QUrl &next);
     void drain(TransferClient &source, qint64 sizeLimit);
     bool writeBuffered();
     void end(FetchOutcome outcome, const QString &reason = QString());

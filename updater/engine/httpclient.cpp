@@ -108,13 +108,23 @@ void HttpClient::setTlsConfiguration(const QSslConfiguration &configuration)
 
 void HttpClient::retrieve(const QUrl &url)
 {
+    redirects = 0;
+    const bool wasSentAhead = step == Step::Ahead && url == sentAhead && socket.state() == QAbstractSocket::ConnectedState;
+    sentAhead.clear();
+    if (wasSentAhead) {
+        // Its response may be here already; the socket does not announce it again.
+        step = Step::Head;
+        if (socket.bytesAvailable() > 0)
+            onReadyRead();
+        return;
+    }
+    // A response to another request must never be taken for this file.
     if (step != Step::Idle)
         abort();
-    redirects = 0;
     begin(url);
 }
 
-void HttpClient::begin(const QUrl &url)
+void HttpClient::expectResponse(const QUrl &url)
 {
     address = url;
     head.clear();
@@ -123,6 +133,11 @@ void HttpClient::begin(const QUrl &url)
     remaining = 0;
     framingError = false;
     responseStarted = false;
+}
+
+void HttpClient::begin(const QUrl &url)
+{
+    expectResponse(url);
     reused = socket.state() == QAbstractSocket::ConnectedState && keepAlive && isSameServer(url, origin);
     if (reused) {
         sendRequest();
@@ -142,6 +157,22 @@ void HttpClient::begin(const QUrl &url)
 void HttpClient::sendRequest()
 {
     step = Step::Head;
+    writeRequest();
+}
+
+void HttpClient::sendAhead(const QUrl &url)
+{
+    if (step != Step::Idle || !keepAlive || !isSameServer(url, origin) || socket.state() != QAbstractSocket::ConnectedState)
+        return;
+    expectResponse(url);
+    reused = true;
+    sentAhead = url;
+    step = Step::Ahead;
+    writeRequest();
+}
+
+void HttpClient::writeRequest()
+{
     QByteArray target = address.path(QUrl::FullyEncoded).toLatin1();
     if (target.isEmpty())
         target = "/";
@@ -156,10 +187,13 @@ void HttpClient::sendRequest()
     socket.write(request + "\r\n");
     // Sent now rather than on the next pass of the event loop: a pass per
     // file is a good part of what a small file costs.
+    socket.flush();
 }
 
 void HttpClient::onReadyRead()
 {
+    if (step == Step::Ahead)
+        return; // read once its address is retrieved
     responseStarted = true;
     if (step == Step::Head && !readHead())
         return;
@@ -324,6 +358,12 @@ void HttpClient::redirect(const QByteArray &location)
 
 void HttpClient::onSocketError(QAbstractSocket::SocketError error)
 {
+    // A request sent ahead is simply forgotten: its address, once retrieved,
+    // starts afresh and meets any error itself.
+    if (step == Step::Ahead) {
+        step = Step::Idle;
+        return;
+    }
     if (step == Step::Idle || (step == Step::Body && remaining < 0 && error == QAbstractSocket::RemoteHostClosedError))
         return; // an idle connection closed, or the end of a body without a length
     // A connection kept from an earlier file may have been closed by the
@@ -343,6 +383,7 @@ void HttpClient::onSocketError(QAbstractSocket::SocketError error)
 void HttpClient::abort()
 {
     step = Step::Idle;
+    sentAhead.clear();
     keepAlive = false;
     socket.abort();
 }

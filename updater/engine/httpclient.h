@@ -13,7 +13,9 @@
 // server's certificate and host name with the configuration given.
 // Credentials in an address are sent with the request (Basic), and kept on
 // a redirect only to the same host and port; a redirect to another host is
-// followed only to https://.
+// followed only to https://. A request sent ahead goes out only on a kept
+// connection after a complete response, so there is never more than one
+// request on the connection whose response has not been read.
 class HttpClient : public TransferClient
 {
 public:
@@ -30,14 +32,19 @@ public:
     void setTlsConfiguration(const QSslConfiguration &configuration);
 
     void retrieve(const QUrl &url) override;
+    void sendAhead(const QUrl &url) override;
     qint64 read(char *data, qint64 maxSize) override;
     void abort() override;
 
 private:
-    enum class Step { Idle, Connecting, Head, Body, ChunkSize, ChunkEnd, Trailer, Complete };
+    // Ahead: a request sent ahead (sendAhead) is out, and its
+    // response is left unread until that address is retrieved.
+    enum class Step { Idle, Connecting, Ahead, Head, Body, ChunkSize, ChunkEnd, Trailer, Complete };
 
     void begin(const QUrl &url);
+    void expectResponse(const QUrl &url);
     void sendRequest();
+    void writeRequest();
     void onReadyRead();
     bool readHead();
     void onHead(int status, const QByteArray &version, const QList<QByteArray> &headers);
@@ -49,6 +56,7 @@ private:
     QSslSocket socket;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     QUrl address; // of the current request
+    QUrl sentAhead; // the address whose request went out ahead
     QUrl origin; // scheme, host and port the socket is connected to
     QByteArray head; // the response head read so far
     QString certificateProblems;

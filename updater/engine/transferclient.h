@@ -19,6 +19,11 @@ public:
 
     // Starts fetching the file at url.
     virtual void retrieve(const QUrl &url) = 0;
+    // After a complete file: the caller will most likely retrieve url next.
+    // A client may send its request now, so that the server prepares it while
+    // the caller deals with the file it has; a retrieve() of another address
+    // still gets that address and nothing else.
+    virtual void sendAhead(const QUrl &url) { Q_UNUSED(url) }
     // Takes up to maxSize bytes of the file that have arrived.
     virtual qint64 read(char *data, qint64 maxSize) = 0;
     // Ends the current transfer, if any, and closes the connection.

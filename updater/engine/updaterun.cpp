@@ -99,11 +99,11 @@ UpdateRun::Outcome UpdateRun::run()
         return Outcome::NothingToUpdate;
     QStringList staged;
     bool updaterStaged = false;
-    for (const ManifestFile &file : fetchList) {
-        const QString stagingPath = appPath(StagingFolder + file.name);
-        emit fileStarted(staged.size() + (updaterStaged ? 1 : 0) + 1, fetchList.size(), QFileInfo(stagingPath).fileName(), file.size);
+    for (int index = 0; index < fetchList.size(); ++index) {
+        const ManifestFile &file = fetchList.at(index);
+        emit fileStarted(index + 1, fetchList.size(), QFileInfo(destinationOf(file)).fileName(), file.size);
         const bool isUpdater = file.name == UpdaterProgramName;
-        switch (fetchFile(file, isUpdater ? appPath(CacheFolder + file.name) : stagingPath)) {
+        switch (fetchFile(file, destinationOf(file), likelyNextAddress(fetchList, index + 1))) {
         case FileResult::Staged:
             if (isUpdater)
                 updaterStaged = true;
@@ -193,7 +193,24 @@ bool UpdateRun::signatureAccepted(const QByteArray &manifest)
     return true;
 }
 
-UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QString &destination)
+// Where a fetched file is staged: the updater's own program in the cache
+// folder (the self-replacement script takes it from there), every other
+// file in the staging folder.
+QString UpdateRun::destinationOf(const ManifestFile &file) const
+{
+    return appPath((file.name == UpdaterProgramName ? CacheFolder : StagingFolder) + file.name);
+}
+
+// The address of files[index] unless a copy of it is staged already (then
+// the run may not fetch it): what the transfers may ask for ahead.
+QUrl UpdateRun::likelyNextAddress(const QList<ManifestFile> &files, int index) const
+{
+    if (index >= files.size() || QFileInfo::exists(destinationOf(files.at(index))))
+        return QUrl();
+    return addressOf(files.at(index).name);
+}
+
+UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QString &destination, const QUrl &next)
 {
     // A copy staged by an earlier run that matches the listed hash is used as it is.
     const QFileInfo earlier(destination);
@@ -209,7 +226,7 @@ UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QStri
         if (!staged.isOpen())
             return FileResult::Unwritable;
         HashingSink sink(staged.device());
-        const FetchResult got = transfers.fetch(address, sink, file.size);
+        const FetchResult got = transfers.fetch(address, sink, file.size, next);
         const bool complete = got.outcome == FetchOutcome::Done && got.received == file.size;
         if (complete && (file.sha256.isEmpty() || sink.sha256() == file.sha256)) {
             // A manifest carries no permissions; the main program must stay

@@ -74,7 +74,9 @@ private:
     void trustExtraCaCertificates();
     Outcome fetchManifest(QByteArray &manifest);
     bool signatureAccepted(const QByteArray &manifest);
-    FileResult fetchFile(const ManifestFile &file, const QString &destination);
+    QString destinationOf(const ManifestFile &file) const;
+    QUrl likelyNextAddress(const QList<ManifestFile> &files, int index) const;
+    FileResult fetchFile(const ManifestFile &file, const QString &destination, const QUrl &next);
 
     Fetcher transfers;
     QString location;

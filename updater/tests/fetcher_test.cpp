@@ -86,6 +86,7 @@ private slots:
         writeServed(QStringLiteral("open/a.bin"), content);
         for (int i = 0; i < 5; ++i)
             writeServed(QStringLiteral("small/%1.txt").arg(i), QByteArray(100, 'a' + i));
+        writeServed(QStringLiteral("small/empty.txt"), QByteArray());
     }
 
     void transfersEndWithTheirOutcome_data()
@@ -228,6 +229,36 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QCOMPARE(fetchInto(fetcher, address + QStringLiteral("small/%1.txt").arg(i)).result.outcome, FetchOutcome::Done);
         QCOMPARE(scheme == QLatin1String("ftp") ? ftp.logins() : web.connections(), 1);
+    }
+
+    // A request sent ahead for the announced next address is used when that
+    // address comes (on the same connection, whether its response is
+    // already in or not); when another address comes instead, that address
+    // is what arrives, never the response sent ahead.
+    void requestsSentAheadServeOnlyTheirOwnAddress_data() { connectionsAndLoginsAreReused_data(); }
+
+    void requestsSentAheadServeOnlyTheirOwnAddress()
+    {
+        QFETCH(QString, scheme);
+        const QString address = base(scheme);
+        Fetcher fetcher;
+        trustTestCa(fetcher);
+        const auto fetchAnnouncing = [&](const QString &name, const QString &next) {
+            QBuffer sink;
+            sink.open(QIODevice::WriteOnly);
+            const FetchResult result = fetcher.fetch(QUrl(address + name), sink, -1, QUrl(address + next));
+            return result.outcome == FetchOutcome::Done ? sink.data() : QByteArray("failed");
+        };
+
+        QCOMPARE(fetchAnnouncing("small/0.txt", "small/1.txt"), QByteArray(100, 'a'));
+        QTest::qWait(100); // the response sent ahead has arrived
+        QCOMPARE(fetchAnnouncing("small/1.txt", "small/empty.txt"), QByteArray(100, 'b'));
+        QCOMPARE(fetchAnnouncing("small/empty.txt", "small/2.txt"), QByteArray());
+        const int connectionsUsed = scheme == QLatin1String("ftp") ? ftp.logins() : web.connections();
+        QCOMPARE(fetchAnnouncing("small/3.txt", "small/4.txt"), QByteArray(100, 'd'));
+        QCOMPARE(fetchInto(fetcher, address + "small/4.txt").bytes, QByteArray(100, 'e'));
+
+        QCOMPARE(connectionsUsed, 1);
     }
 
     void ftpCopesWithServersThatCloseIdleConnectionsOrRefuseEpsv_data()
