@@ -101,9 +101,10 @@ UpdateRun::Outcome UpdateRun::run()
     bool updaterStaged = false;
     for (int index = 0; index < fetchList.size(); ++index) {
         const ManifestFile &file = fetchList.at(index);
-        emit fileStarted(index + 1, fetchList.size(), QFileInfo(destinationOf(file)).fileName(), file.size);
+        const QString destination = destinationOf(file);
+        emit fileStarted(index + 1, fetchList.size(), QFileInfo(destination).fileName(), file.size);
         const bool isUpdater = file.name == UpdaterProgramName;
-        switch (fetchFile(file, destinationOf(file), likelyNextAddress(fetchList, index + 1))) {
+        switch (fetchFile(file, destination, likelyNextAddress(fetchList, index + 1))) {
         case FileResult::Staged:
             if (isUpdater)
                 updaterStaged = true;
@@ -201,13 +202,17 @@ QString UpdateRun::destinationOf(const ManifestFile &file) const
     return appPath((file.name == UpdaterProgramName ? CacheFolder : StagingFolder) + file.name);
 }
 
-// The address of files[index] unless a copy of it is staged already (then
-// the run may not fetch it): what the transfers may ask for ahead.
+// The address of files[index] unless fetchFile() may use a staged copy of it
+// instead (only files with a listed hash, and only when one is there): what
+// the transfers may ask for ahead.
 QUrl UpdateRun::likelyNextAddress(const QList<ManifestFile> &files, int index) const
 {
-    if (index >= files.size() || QFileInfo::exists(destinationOf(files.at(index))))
+    if (index >= files.size())
         return QUrl();
-    return addressOf(files.at(index).name);
+    const ManifestFile &file = files.at(index);
+    if (!file.sha256.isEmpty() && QFileInfo::exists(destinationOf(file)))
+        return QUrl();
+    return addressOf(file.name);
 }
 
 UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QString &destination, const QUrl &next)
