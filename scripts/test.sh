@@ -14,15 +14,25 @@ bash scripts/install-deps.sh
 layout=0
 bash scripts/check-format.sh || layout=1
 
-# lane NAME: runs one program's tests, then the interrupt test, its lines prefixed.
+# lane NAME: runs one program's tests, then the interrupt test, its lines
+# prefixed; they are also kept in artifacts/NAME/test-output.log.
 lane() {
     set -o pipefail
+    mkdir -p "artifacts/$1"
     {
         local status=0
         bash "$1/scripts/test.sh" || status=1
         /usr/bin/python3 scripts/tests/interrupt_test.py "$1" || status=1
         exit $status
-    } 2>&1 | sed -u "s/^/$1 | /"
+    } 2>&1 | sed -u "s/^/$1 | /" | tee "artifacts/$1/test-output.log"
+}
+
+# failures NAME: the lines of a failed lane that say what failed, shown again
+# at the end, where a long log is read first.
+failures() {
+    echo "$1: FAILED; what failed (whole log in artifacts/$1/test-output.log):"
+    grep -E -A8 '\*\*\*(Failed|Timeout|Exception|Not Run)|FAIL! |: Failure$|tests FAILED|^[^|]*\| *(FAILED|Error|error):' \
+        "artifacts/$1/test-output.log" | head -n 120 || true
 }
 
 # Each lane is a job of its own, so that it sees an interrupt as a job in
@@ -42,14 +52,16 @@ trap 'interrupted=130; kill -INT -- -$template -$marker -$updater 2>/dev/null ||
 trap 'interrupted=143; kill -TERM -- -$template -$marker -$updater 2>/dev/null || true' TERM
 
 status=$layout
+failed=()
 # wait returns early when a signal arrives: wait again for the lane to end.
 until wait $marker; do
-    kill -0 $marker 2>/dev/null || { status=1; echo "marker: FAILED"; break; }
+    kill -0 $marker 2>/dev/null || { status=1; failed+=(marker); break; }
 done
 until wait $updater; do
-    kill -0 $updater 2>/dev/null || { status=1; echo "updater: FAILED"; break; }
+    kill -0 $updater 2>/dev/null || { status=1; failed+=(updater); break; }
 done
 wait $template || true # a failed boot shows again, in the tests that need it
 [ $interrupted -eq 0 ] || exit $interrupted
+for lane in "${failed[@]}"; do failures "$lane"; done
 echo "Both programs' tests took $((SECONDS - started)) s."
 exit $status

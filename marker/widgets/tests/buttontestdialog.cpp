@@ -2,6 +2,8 @@
 
 #include "res/toolbar/toolbar_ids.h"
 
+#include <commctrl.h>
+
 BEGIN_MESSAGE_MAP(ButtonTestDialog, CDialog)
     ON_BN_CLICKED(IDC_TEST_TOOL, OnTool)
     ON_BN_CLICKED(IDC_TEST_TOOL_2, OnTool2)
@@ -74,6 +76,11 @@ void ButtonTestDialog::SetupButton(ShadeButton& button, UINT bitmapId, LPCSTR to
         button.SetBitmap(bitmap, kMagenta);
     button.SetTooltipBalloon();
     button.SetTooltipText(tooltip, true);
+    // A balloon's stem covers the top of its button, and the tests read the
+    // buttons' looks off the screen while the pointer rests on them: on a
+    // slow machine the tip would come up first (see kTipDelayMs).
+    ::SendMessageA(button.GetToolTip().GetSafeHwnd(), TTM_SETDELAYTIME, TTDT_INITIAL,
+                   MAKELPARAM(kTipDelayMs, 0));
 }
 
 void ButtonTestDialog::Record(UINT id) { m_clicks.push_back(Click{id, Button(id).GetCheck()}); }

@@ -16,6 +16,9 @@ public:
     static constexpr POINT kOrigin{100, 100};
     // Far from the dialog, on the empty desktop.
     static constexpr POINT kFarAway{900, 600};
+    // How long the pointer rests on a button before its tip shows: longer
+    // than any test waits, so that no tip covers a button being read.
+    static constexpr int kTipDelayMs = 60000;
 
     ButtonTestDialog();
     // Creates, shows and paints the dialog.

@@ -373,6 +373,8 @@ TEST_F(ShadeButtonOnScreen, TooltipIsABalloonOfFourHundredPixelsThatShowsWhileHo
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(0u, std::string(kLongTip).find(shown));  // read back cut to 80 characters
 
+    // The system's own delay again (the dialog holds tips back for the looks).
+    ::SendMessageA(tip.GetSafeHwnd(), TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(::GetDoubleClickTime(), 0));
     HoverOver(IDC_TEST_CLEAR);
     EXPECT_TRUE(m_dialog.PumpUntil([&] { return tip.IsWindowVisible() != FALSE; }));
     Screenshot("button_tooltip");
