@@ -27,12 +27,21 @@ lane() {
     } 2>&1 | sed -u "s/^/$1 | /" | tee "artifacts/$1/test-output.log"
 }
 
-# failures NAME: the lines of a failed lane that say what failed, shown again
-# at the end, where a long log is read first.
-failures() {
-    echo "$1: FAILED; what failed (whole log in artifacts/$1/test-output.log):"
+# report NAME: shown again at the end, where a long log is read first: what
+# failed in a failed lane, or which tests of a passing lane failed once and
+# then passed when run again.
+report() {
+    local log="artifacts/$1/test-output.log" what
+    if [[ " ${failed[*]} " == *" $1 "* ]]; then
+        what="FAILED; what failed"
+    elif grep -q '\*\*\*' "$log"; then
+        what="passed, but these tests passed only when run again"
+    else
+        return 0
+    fi
+    echo "$1: $what (whole log in $log):"
     grep -E -A8 '\*\*\*(Failed|Timeout|Exception|Not Run)|FAIL! |: Failure$|tests FAILED|^[^|]*\| *(FAILED|Error|error):' \
-        "artifacts/$1/test-output.log" | head -n 120 || true
+        "$log" | head -n 120 || true
 }
 
 # Each lane is a job of its own, so that it sees an interrupt as a job in
@@ -62,6 +71,6 @@ until wait $updater; do
 done
 wait $template || true # a failed boot shows again, in the tests that need it
 [ $interrupted -eq 0 ] || exit $interrupted
-for lane in "${failed[@]}"; do failures "$lane"; done
+for lane in marker updater; do report $lane; done
 echo "Both programs' tests took $((SECONDS - started)) s."
 exit $status

@@ -149,6 +149,8 @@ private slots:
         const QString address = base(QStringLiteral("http"));
         Fetcher fetcher;
         QFile full(QStringLiteral("/dev/full"));
+        if (!full.exists())
+            QSKIP("this system has no /dev/full");
         QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
 
         const FetchResult refused = fetcher.fetch(QUrl(address + "a.bin"), full);
