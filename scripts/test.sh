@@ -34,7 +34,7 @@ report() {
     local log="artifacts/$1/test-output.log" what
     if [[ " ${failed[*]} " == *" $1 "* ]]; then
         what="FAILED; what failed"
-    elif grep -q '\*\*\*' "$log"; then
+    elif grep -qE '\*\*\*(Failed|Timeout|Exception)' "$log"; then
         what="passed, but these tests passed only when run again"
     else
         return 0
