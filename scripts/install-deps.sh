@@ -9,12 +9,18 @@ packages=(
   xvfb xfonts-base xdotool imagemagick x11-utils
   # marker: several monitors (a nested X server with Xinerama heads)
   xserver-xephyr
+  # marker: per-pixel alpha is blended only under a compositing manager
+  picom
   # updater: Qt 5, a local FTP server for tests and the demo
   qtbase5-dev qtbase5-dev-tools python3-pyftpdlib xauth libx11-dev
   # updater: HTTP(S) test server, test certificates, signed manifests
   nginx-light openssl minisign libsodium-dev pkg-config
   # updater: SHA-256 of fetched files with the processor's SHA instructions
   libssl-dev
+  # updater: transfers (libcurl), binary deltas (zstd)
+  libcurl4-openssl-dev libzstd-dev
+  # updater tests: an HTTP proxy, a SOCKS5 proxy, FTP over TLS
+  tinyproxy dante-server python3-openssl
   # updater: fuzzing the manifest reader (clang's libFuzzer and sanitizers)
   clang libclang-rt-14-dev
   # both
