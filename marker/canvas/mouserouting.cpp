@@ -19,8 +19,14 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
 
     if (!m_bStrokeOpen) {
         const RECT toolbar = m_host.GetToolbarRect();
-        if (::PtInRect(&toolbar, pt))
+        if (::PtInRect(&toolbar, pt)) {
+            // A drag cancelled by the right button may end over the toolbar:
+            // its left release still ends the press, or every later right
+            // click would be refused.
+            if (message == WM_LBUTTONUP)
+                g_bLeftButtonDown = false;
             return true;
+        }
     }
 
     switch (message) {
