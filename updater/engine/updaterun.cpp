@@ -123,12 +123,13 @@ UpdateRun::Outcome UpdateRun::run()
         }
     }
 
-    failedName = installStaged(applicationFolder, staged);
+    failedName = installStaged(applicationFolder, staged, updaterStaged);
     if (!failedName.isEmpty())
         return Outcome::InstallationFailed;
     // Only now: a failed run must not leave a new updater over an old suite.
+    // Without the script, the next start finishes the installation.
     if (updaterStaged && !writeSelfReplaceScript(applicationFolder, UpdaterProgramName))
-        qDebug() << "无法写入替换脚本"; // the old updater simply stays
+        qDebug() << "无法写入替换脚本";
     return Outcome::Installed;
 }
 
@@ -235,8 +236,9 @@ UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QStri
         const bool complete = got.outcome == FetchOutcome::Done && got.received == file.size;
         if (complete && (file.sha256.isEmpty() || sink.sha256() == file.sha256)) {
             // A manifest carries no permissions; the main program must stay
-            // startable by the start button.
-            return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;
+            // startable by the start button, the updater by the suite.
+            const bool program = file.name == MainProgramName || file.name == UpdaterProgramName;
+            return staged.commit(program) ? FileResult::Staged : FileResult::Unwritable;
         }
         if (complete)
             qDebug() << "校验值不符" << file.name;
