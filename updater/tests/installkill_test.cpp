@@ -8,6 +8,7 @@
 #include "exitcode.h"
 #include "ftpserverfixture.h"
 #include "installation.h"
+#include "installjournal.h"
 #include "programnames.h"
 #include "selfreplacescript.h"
 #include "updatepaths.h"
@@ -29,7 +30,6 @@ namespace {
 
 const QString InstallOption = QStringLiteral("--install");
 const QString StartOption = QStringLiteral("--start");
-const QByteArray InstallingLine = QByteArrayLiteral("installing");
 // Kills that must land while the journal exists, and a bound on the runs
 // spent on them.
 const int KillsDuringInstallation = 50;
@@ -125,6 +125,8 @@ public:
     {
         process.waitForStarted();
         while (process.state() == QProcess::Running) {
+            pollfd events {descriptor, POLLIN, 0};
+            ::poll(&events, 1, 1); // or a moment passed, to see whether the process ended
             readSteps();
             if (killAt >= 0 && steps >= killAt) {
                 process.kill();
@@ -178,8 +180,6 @@ int installStagedFiles(const QString &app)
         names << QDir(staging).relativeFilePath(it.next());
     names.sort();
     const bool withUpdater = QFileInfo::exists(QDir(app).filePath(CacheFolder + UpdaterProgramName));
-    std::puts(InstallingLine.constData());
-    std::fflush(stdout);
     if (!installStaged(app, names, withUpdater).isEmpty())
         return 1;
     return !withUpdater || writeSelfReplaceScript(app, UpdaterProgramName) ? 0 : 1;
@@ -253,8 +253,9 @@ private:
         driver.start(QCoreApplication::applicationFilePath(), {InstallOption, sandbox.appPath()});
         if (!steps.killAt(driver, killAt))
             return steps.count();
-        if (driver.exitStatus() != QProcess::NormalExit || driver.exitCode() != 0)
-            qWarning("the installation failed");
+        const bool installed = driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
+        if (!QTest::qVerify(installed, "installed", "the installation failed", __FILE__, __LINE__))
+            return steps.count();
         if (!QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName)))
             return steps.count();
         // As the window starts it once the updater has ended.
@@ -289,6 +290,7 @@ private:
         const Files afterUnreachable = filesBelow(sandbox.appPath(), false);
         leftOld = afterUnreachable == release.oldFiles;
         QVERIFY2(leftOld || afterUnreachable == release.newFiles, qPrintable(describe(afterUnreachable, release)));
+        QCOMPARE(QFileInfo::exists(sandbox.appPath(QStringLiteral("plugins"))), !leftOld); // made by the installation
         QVERIFY(!QFileInfo::exists(sandbox.appPath(InstallJournalName)));
         QVERIFY(!QFileInfo::exists(sandbox.appPath(BackupFolder)));
 
@@ -323,10 +325,12 @@ private:
         for (; during < KillsDuringInstallation && runs < MaxRuns; ++runs) {
             prepare(sandbox, release);
             install(sandbox, random.bounded(stepCount + 1));
+            if (QTest::currentTestFailed())
+                return;
             const bool journal = QFileInfo::exists(sandbox.appPath(InstallJournalName));
             checkWhole(sandbox, release);
-            // Every other time, a new file still staged is lost (a disk
-            // error, a user tidying up): the installation cannot be
+            // Half the times a new file is still staged, it is damaged (a
+            // disk error, a user tidying up): the installation cannot be
             // finished and must be undone.
             const QStringList staged = filesBelow(sandbox.appPath(StagingFolder), true).keys();
             const bool damaged = !staged.isEmpty() && random.bounded(2) == 0;
@@ -383,12 +387,36 @@ private slots:
         nowhere = unreachableBase();
     }
 
+    // 280 files changed or added among 300.
     void killedInstallationLeavesOldOrNew() { killAtRandomMoments(makeRelease(230, 20, 50, false)); }
 
+    // A release with a new updater: the kills fall on the installation and
+    // on the script that renames the updater's new copy into place.
     void killedSelfReplacementLeavesOldOrNew() { killAtRandomMoments(makeRelease(40, 5, 10, true)); }
 
-    // The real program, killed halfway through its installation, its window
-    // and all.
+    // A journal is only ever acted on inside the application folder.
+    void journalNamingFilesOutsideIsNotActedOn()
+    {
+        UpdateSandbox sandbox;
+        const QString outside = QStringLiteral("../server/outside.txt");
+        sandbox.writeAppFile(outside, "outside");
+        sandbox.writeAppFile(StagingFolder + QStringLiteral("a.txt"), "new");
+        JournalEntry entry;
+        entry.target = outside;
+        entry.staged = StagingFolder + QStringLiteral("a.txt");
+        entry.backup = BackupFolder + QStringLiteral("a.txt");
+        entry.sha256 = sha256Of("new");
+        entry.existed = true;
+        QVERIFY(InstallJournal(sandbox.appPath()).write({entry}));
+
+        finishInterruptedInstallation(sandbox.appPath());
+
+        QCOMPARE(sandbox.readAppFile(outside), QByteArray("outside"));
+        QCOMPARE(sandbox.readAppFile(entry.staged), QByteArray("new"));
+    }
+
+    // The real program, window and all, killed once its installation has
+    // begun.
     void killedUpdaterProgramLeavesOldOrNew()
     {
         Release release = makeRelease(80, 10, 20, false);
