@@ -74,21 +74,63 @@ void removeBackups(const QDir &app)
     QDir(app.filePath(BackupFolder)).removeRecursively();
 }
 
-// One change: the old target gets its second name, then the new file is
-// renamed over it.
-bool apply(const QDir &app, const JournalEntry &entry)
+// The first half of a change: the old target gets its second name, and the
+// folders a new target needs are made. A backup already there was made by
+// this installation, before a crash: it holds the old file, which the
+// target may no longer do.
+bool prepareTarget(const QDir &app, const JournalEntry &entry)
 {
     const QString target = app.filePath(entry.target);
     if (!entry.createdFolder.isEmpty() && !QDir().mkpath(QFileInfo(target).absolutePath()))
         return false;
-    // A backup already there was made by this installation, before a crash:
-    // it holds the old file, which the target may no longer do.
     const QString backup = app.filePath(entry.backup);
-    if (entry.existed && !QFileInfo::exists(backup)) {
-        if (!QDir().mkpath(QFileInfo(backup).absolutePath()) || !keepSecondName(target, backup))
-            return false;
+    if (!entry.existed || QFileInfo::exists(backup))
+        return true;
+    return QDir().mkpath(QFileInfo(backup).absolutePath()) && keepSecondName(target, backup);
+}
+
+// Syncs the folders that hold the folders made for new targets.
+void syncParentsOfCreatedFolders(const QDir &app, const QList<JournalEntry> &entries)
+{
+    QSet<QString> parents;
+    for (const JournalEntry &entry : entries) {
+        if (entry.createdFolder.isEmpty())
+            continue;
+        for (QString folder = QFileInfo(entry.target).path(); folder != QLatin1String("."); folder = QFileInfo(folder).path()) {
+            parents.insert(QFileInfo(app.filePath(folder)).absolutePath());
+            if (folder == entry.createdFolder)
+                break;
+        }
     }
-    return replaceFile(app.filePath(entry.staged), target);
+    for (const QString &folder : parents)
+        syncFolder(folder);
+}
+
+// Makes the changes whose new file is still staged (the updater's own
+// program's only withDeferred) in two rounds: every target is prepared,
+// and once the backups are on the disk, the new files are renamed over
+// their targets. The target that failed; empty when all worked.
+QString applyStaged(const QDir &app, const QList<JournalEntry> &entries, bool withDeferred)
+{
+    QList<JournalEntry> pending;
+    for (const JournalEntry &entry : entries) {
+        if ((withDeferred || !entry.deferred) && QFileInfo::exists(app.filePath(entry.staged)))
+            pending << entry;
+    }
+    for (const JournalEntry &entry : pending) {
+        if (!prepareTarget(app, entry))
+            return entry.target;
+    }
+    syncFoldersOf(app, pending, &JournalEntry::backup);
+    syncParentsOfCreatedFolders(app, pending);
+    for (const JournalEntry &entry : pending) {
+        const QString staged = app.filePath(entry.staged);
+        if (!replaceFile(staged, app.filePath(entry.target)))
+            return entry.target;
+        QFile::remove(staged); // still there when it was a second name of the target
+    }
+    syncFoldersOf(app, pending, &JournalEntry::target);
+    return QString();
 }
 
 // Puts every change back, the last first: new files return to staging, old
@@ -177,21 +219,6 @@ bool newFileThere(const QDir &app, const JournalEntry &entry)
     return (QFileInfo::exists(staged) ? fileSha256(staged) : fileSha256(app.filePath(entry.target))) == entry.sha256;
 }
 
-// Makes the changes still missing; false at the first that fails.
-bool rollForward(const QDir &app, const QList<JournalEntry> &entries)
-{
-    for (const JournalEntry &entry : entries) {
-        const QString staged = app.filePath(entry.staged);
-        if (!QFileInfo::exists(staged) || (entry.deferred && !CanReplaceRunningProgram))
-            continue;
-        if (!apply(app, entry))
-            return false;
-        QFile::remove(staged); // still there when it was a second name of the target
-    }
-    syncFoldersOf(app, entries, &JournalEntry::target);
-    return true;
-}
-
 } // namespace
 
 QString installStaged(const QString &appFolder, const QStringList &names, bool withUpdater)
@@ -227,15 +254,12 @@ QString installStaged(const QString &appFolder, const QStringList &names, bool w
         qDebug() << "无法写入安装日志";
         return entries.first().target;
     }
-    for (const JournalEntry &entry : entries) {
-        if (!entry.deferred && !apply(app, entry)) {
-            qDebug() << "无法安装文件" << entry.target;
-            undo(app, journal, entries);
-            return entry.target;
-        }
+    const QString failed = applyStaged(app, entries, false);
+    if (!failed.isEmpty()) {
+        qDebug() << "无法安装文件" << failed;
+        undo(app, journal, entries);
+        return failed;
     }
-    syncFoldersOf(app, entries, &JournalEntry::target);
-    syncFoldersOf(app, entries, &JournalEntry::backup);
     complete(app, journal, entries);
     return QString();
 }
@@ -260,7 +284,7 @@ void finishInterruptedInstallation(const QString &appFolder)
     bool everyNewFileThere = true;
     for (const JournalEntry &entry : entries)
         everyNewFileThere = everyNewFileThere && newFileThere(app, entry);
-    if (everyNewFileThere && rollForward(app, entries)) {
+    if (everyNewFileThere && applyStaged(app, entries, CanReplaceRunningProgram).isEmpty()) {
         qDebug() << "完成中断的安装";
         ::complete(app, journal, entries);
         return;
