@@ -37,15 +37,16 @@ QString outermostMissingFolder(const QDir &app, const QString &relative)
     return missing;
 }
 
-JournalEntry entryFor(const QDir &app, const QString &name, const QString &staged)
+JournalEntry entryFor(const QDir &app, const ManifestFile &file)
 {
     JournalEntry entry;
-    entry.target = name;
-    entry.staged = staged;
-    entry.backup = BackupFolder + name;
-    entry.sha256 = fileSha256(app.filePath(staged));
-    entry.existed = QFileInfo::exists(app.filePath(name));
-    entry.createdFolder = outermostMissingFolder(app, name);
+    entry.target = file.name;
+    entry.deferred = file.name == UpdaterProgramName;
+    entry.staged = (entry.deferred ? CacheFolder : StagingFolder) + file.name;
+    entry.backup = BackupFolder + file.name;
+    entry.sha256 = file.sha256.isEmpty() ? fileSha256(app.filePath(entry.staged)) : file.sha256;
+    entry.existed = QFileInfo::exists(app.filePath(file.name));
+    entry.createdFolder = outermostMissingFolder(app, file.name);
     return entry;
 }
 
@@ -221,23 +222,19 @@ bool newFileThere(const QDir &app, const JournalEntry &entry)
 
 } // namespace
 
-QString installStaged(const QString &appFolder, const QStringList &names, bool withUpdater)
+QString installStaged(const QString &appFolder, const QList<ManifestFile> &files)
 {
     const QDir app(appFolder);
-    for (const QString &name : names) {
-        const QFileInfo existing(app.filePath(name));
+    for (const ManifestFile &file : files) {
+        const QFileInfo existing(app.filePath(file.name));
         if (existing.exists() && (!existing.isFile() || !(existing.permissions() & QFileDevice::WriteOwner))) {
-            qDebug() << "无法安装文件" << name;
-            return name;
+            qDebug() << "无法安装文件" << file.name;
+            return file.name;
         }
     }
     QList<JournalEntry> entries;
-    for (const QString &name : names)
-        entries << entryFor(app, name, StagingFolder + name);
-    if (withUpdater) {
-        entries << entryFor(app, UpdaterProgramName, CacheFolder + UpdaterProgramName);
-        entries.last().deferred = true;
-    }
+    for (const ManifestFile &file : files)
+        entries << entryFor(app, file);
     for (const JournalEntry &entry : entries) {
         if (entry.sha256.isEmpty()) {
             qDebug() << "无法读取暂存文件" << entry.staged;
@@ -250,7 +247,7 @@ QString installStaged(const QString &appFolder, const QStringList &names, bool w
     removeBackups(app);
     syncFoldersOf(app, entries, &JournalEntry::staged);
     const InstallJournal journal(appFolder);
-    if (!journal.write(entries)) {
+    if (!entries.isEmpty() && !journal.write(entries)) {
         qDebug() << "无法写入安装日志";
         return entries.first().target;
     }

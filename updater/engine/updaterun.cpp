@@ -97,7 +97,7 @@ UpdateRun::Outcome UpdateRun::run()
     const QList<ManifestFile> fetchList = filesToFetch(Manifest::fromRows(reader.rows()), applicationFolder);
     if (fetchList.isEmpty())
         return Outcome::NothingToUpdate;
-    QStringList staged;
+    QList<ManifestFile> staged;
     bool updaterStaged = false;
     for (int index = 0; index < fetchList.size(); ++index) {
         const ManifestFile &file = fetchList.at(index);
@@ -106,10 +106,8 @@ UpdateRun::Outcome UpdateRun::run()
         const bool isUpdater = file.name == UpdaterProgramName;
         switch (fetchFile(file, destination, likelyNextAddress(fetchList, index + 1))) {
         case FileResult::Staged:
-            if (isUpdater)
-                updaterStaged = true;
-            else
-                staged << file.name;
+            staged << file;
+            updaterStaged = updaterStaged || isUpdater;
             break;
         case FileResult::Unwritable:
             failedName = file.name;
@@ -123,7 +121,7 @@ UpdateRun::Outcome UpdateRun::run()
         }
     }
 
-    failedName = installStaged(applicationFolder, staged, updaterStaged);
+    failedName = installStaged(applicationFolder, staged);
     if (!failedName.isEmpty())
         return Outcome::InstallationFailed;
     // Only now: a failed run must not leave a new updater over an old suite.

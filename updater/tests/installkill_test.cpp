@@ -173,14 +173,15 @@ private:
 // does (self-replacement script included).
 int installStagedFiles(const QString &app)
 {
-    QStringList names;
+    QList<ManifestFile> files;
     const QString staging = QDir(app).filePath(StagingFolder);
     QDirIterator it(staging, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
-        names << QDir(staging).relativeFilePath(it.next());
-    names.sort();
+        files << ManifestFile {QDir(staging).relativeFilePath(it.next())};
     const bool withUpdater = QFileInfo::exists(QDir(app).filePath(CacheFolder + UpdaterProgramName));
-    if (!installStaged(app, names, withUpdater).isEmpty())
+    if (withUpdater)
+        files << ManifestFile {UpdaterProgramName};
+    if (!installStaged(app, files).isEmpty())
         return 1;
     return !withUpdater || writeSelfReplaceScript(app, UpdaterProgramName) ? 0 : 1;
 }
