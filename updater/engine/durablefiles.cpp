@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
-#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -56,10 +55,10 @@ bool writeWhole(const QString &path, QIODevice &source)
             if (file.write(buffer, got) != got)
                 return false;
         }
-        if (!source.atEnd() || !file.flush())
+        if (!source.atEnd() || !syncFile(file))
             return false;
     }
-    return syncFile(temporary) && replaceFile(temporary, path);
+    return replaceFile(temporary, path);
 }
 
 // The second name for volumes without hard links: a copy, whole before it
@@ -85,9 +84,10 @@ bool syncFile(const QString &path)
     return flushed;
 }
 
+// Files always have a name here, and Qt opens them for shared writing.
 bool syncFile(QFileDevice &file)
 {
-    return file.flush() && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+    return file.flush() && syncFile(file.fileName());
 }
 
 bool syncFolder(const QString &)
