@@ -17,7 +17,6 @@
 
 #include <QDirIterator>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <cstdio>
@@ -34,6 +33,9 @@ const QString StartOption = QStringLiteral("--start");
 // spent on them.
 const int KillsDuringInstallation = 50;
 const int MaxRuns = 200;
+// A base address where nothing listens (a port reserved for the system).
+const QString Nowhere = QStringLiteral("ftp://127.0.0.1:1/");
+const QByteArray JournalFileName = QFileInfo(InstallJournalName).fileName().toUtf8();
 
 using Files = QMap<QString, QByteArray>;
 
@@ -91,14 +93,6 @@ QString describe(const Files &files, const Release &release)
     return QStringLiteral("%1 old, %2 new, %3 neither, %4 files").arg(old).arg(fresh).arg(other).arg(files.size());
 }
 
-// A base address where nothing listens.
-QString unreachableBase()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return QStringLiteral("ftp://127.0.0.1:%1/").arg(probe.serverPort());
-}
-
 // The steps of an installation in an application folder, as the system
 // reports them: the journal written, rewritten or removed, a file renamed
 // out of staging, the updater's new copy renamed out of the cache.
@@ -154,7 +148,7 @@ private:
                 const QByteArray name(event->len ? event->name : "");
                 if (event->wd != cacheWatch)
                     steps += (event->mask & IN_MOVED_FROM) != 0;
-                else if (name == InstallJournalFile)
+                else if (name == JournalFileName)
                     steps += (event->mask & (IN_MOVED_TO | IN_DELETE)) != 0;
                 else if (name == UpdaterProgramName.toUtf8())
                     steps += (event->mask & IN_MOVED_FROM) != 0;
@@ -163,7 +157,6 @@ private:
         }
     }
 
-    const QByteArray InstallJournalFile = QFileInfo(InstallJournalName).fileName().toUtf8();
     int descriptor;
     int cacheWatch = -1;
     int steps = 0;
@@ -214,7 +207,6 @@ class InstallKillTest : public QObject
 private:
     FtpServerFixture server;
     QString base;
-    QString nowhere;
     quint32 seed = 0;
 
     // A fresh application folder with the old release and the new one staged.
@@ -285,7 +277,7 @@ private:
     {
         QProcess driver;
         driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        driver.start(QCoreApplication::applicationFilePath(), {StartOption, sandbox.appPath(), nowhere, base});
+        driver.start(QCoreApplication::applicationFilePath(), {StartOption, sandbox.appPath(), Nowhere, base});
         QVERIFY(driver.waitForReadyRead(30000));
         QCOMPARE(driver.readLine().trimmed().toInt(), int(UpdateRun::Outcome::ServerUnreachable));
         const Files afterUnreachable = filesBelow(sandbox.appPath(), false);
@@ -385,7 +377,6 @@ private slots:
         // disk only cost time here: a memory file system spares them.
         if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
             qputenv("TMPDIR", "/dev/shm");
-        nowhere = unreachableBase();
     }
 
     // 280 files changed or added among 300.
@@ -445,7 +436,7 @@ private slots:
         QVERIFY(killed);
         checkWhole(sandbox, release);
 
-        QCOMPARE(startProgram(sandbox, nowhere), int(UpdateFailed));
+        QCOMPARE(startProgram(sandbox, Nowhere), int(UpdateFailed));
         const Files afterUnreachable = filesBelow(sandbox.appPath(), false);
         QVERIFY2(afterUnreachable == release.newFiles, qPrintable(describe(afterUnreachable, release)));
         QCOMPARE(filesBelow(sandbox.appPath(CacheFolder), true).keys(), QStringList());
