@@ -2,6 +2,8 @@
 
 #include "stagedfile.h"
 
+#include "durablefiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +31,9 @@ StagedFile::StagedFile(const QString &destination) : destination(destination), t
 
 bool StagedFile::commit(bool executable)
 {
-    if (!temporary.isOpen() || !temporary.flush())
+    // On the disk before it has a name: a power cut never leaves a staged
+    // name over a partly written file.
+    if (!temporary.isOpen() || !syncFile(temporary))
         return false;
     QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
         | QFileDevice::ReadGroup | QFileDevice::ReadOther;

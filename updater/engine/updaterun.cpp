@@ -97,7 +97,7 @@ UpdateRun::Outcome UpdateRun::run()
     const QList<ManifestFile> fetchList = filesToFetch(Manifest::fromRows(reader.rows()), applicationFolder);
     if (fetchList.isEmpty())
         return Outcome::NothingToUpdate;
-    QStringList staged;
+    QList<ManifestFile> staged;
     bool updaterStaged = false;
     for (int index = 0; index < fetchList.size(); ++index) {
         const ManifestFile &file = fetchList.at(index);
@@ -106,10 +106,8 @@ UpdateRun::Outcome UpdateRun::run()
         const bool isUpdater = file.name == UpdaterProgramName;
         switch (fetchFile(file, destination, likelyNextAddress(fetchList, index + 1))) {
         case FileResult::Staged:
-            if (isUpdater)
-                updaterStaged = true;
-            else
-                staged << file.name;
+            staged << file;
+            updaterStaged = updaterStaged || isUpdater;
             break;
         case FileResult::Unwritable:
             failedName = file.name;
@@ -127,8 +125,9 @@ UpdateRun::Outcome UpdateRun::run()
     if (!failedName.isEmpty())
         return Outcome::InstallationFailed;
     // Only now: a failed run must not leave a new updater over an old suite.
+    // Without the script, the next start finishes the installation.
     if (updaterStaged && !writeSelfReplaceScript(applicationFolder, UpdaterProgramName))
-        qDebug() << "无法写入替换脚本"; // the old updater simply stays
+        qDebug() << "无法写入替换脚本";
     return Outcome::Installed;
 }
 
@@ -235,8 +234,9 @@ UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QStri
         const bool complete = got.outcome == FetchOutcome::Done && got.received == file.size;
         if (complete && (file.sha256.isEmpty() || sink.sha256() == file.sha256)) {
             // A manifest carries no permissions; the main program must stay
-            // startable by the start button.
-            return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;
+            // startable by the start button, the updater by the suite.
+            const bool program = file.name == MainProgramName || file.name == UpdaterProgramName;
+            return staged.commit(program) ? FileResult::Staged : FileResult::Unwritable;
         }
         if (complete)
             qDebug() << "校验值不符" << file.name;

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "installation.h"
 #include "qtdownload.h"
 #include "servertable.h"
 #include "singleinstance.h"
@@ -54,6 +55,9 @@ int runUpdater(int &argc, char **argv)
     const SingleInstanceGuard guard;
     if (!guard.isFirst())
         return 0;
+    // Before the window can fetch anything or start the main program: an
+    // installation cut off last time leaves the whole old or new release.
+    finishInterruptedInstallation(QCoreApplication::applicationDirPath());
 
     applyStyleSheet(app);
     const int serverIndex = readServerIndex();

@@ -2,7 +2,8 @@
 
 class QApplication;
 
-// The updater's entry point: single-instance guard, style, settings, choice of
+// The updater's entry point: single-instance guard, the end of an installation
+// that was cut off (installation.h), style, settings, choice of
 // the update server, the window and the event loop. Returns the exit code
 // (exitcode.h): how the update run ended.
 int runUpdater(int &argc, char **argv);
