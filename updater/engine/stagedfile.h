@@ -17,7 +17,7 @@ public:
     StagedFile &operator=(const StagedFile &) = delete;
 
     bool isOpen() const { return temporary.isOpen(); }
-    QIODevice &device() { return temporary; }
+    QFile &device() { return temporary; } // open for reading and writing
     qint64 size() const { return temporary.size(); }
 
     // Replaces the destination with what was written, readable by everyone

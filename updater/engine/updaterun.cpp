@@ -2,9 +2,11 @@
 
 #include "updaterun.h"
 
+#include "binarypatch.h"
 #include "filehash.h"
 #include "hashingsink.h"
 #include "installation.h"
+#include "manifestname.h"
 #include "manifestreader.h"
 #include "minisign.h"
 #include "programnames.h"
@@ -35,6 +37,8 @@ const qint64 MaxManifestBytes = 64 * 1024 * 1024;
 const qint64 MaxSignatureBytes = 64 * 1024;
 // The signature minisign writes beside a file.
 const QString SignatureSuffix = QStringLiteral(".minisig");
+// A fetched patch is kept beside the staged file it makes, under a temporary name.
+const QString PatchSuffix = QStringLiteral(".patch");
 
 } // namespace
 
@@ -101,10 +105,8 @@ UpdateRun::Outcome UpdateRun::run()
     bool updaterStaged = false;
     for (int index = 0; index < fetchList.size(); ++index) {
         const ManifestFile &file = fetchList.at(index);
-        const QString destination = destinationOf(file);
-        emit fileStarted(index + 1, fetchList.size(), QFileInfo(destination).fileName(), file.size);
         const bool isUpdater = file.name == UpdaterProgramName;
-        switch (fetchFile(file, destination, likelyNextAddress(fetchList, index + 1))) {
+        switch (fetchFile(file, index + 1, fetchList.size(), likelyNextAddress(fetchList, index + 1))) {
         case FileResult::Staged:
             if (isUpdater)
                 updaterStaged = true;
@@ -115,6 +117,7 @@ UpdateRun::Outcome UpdateRun::run()
             failedName = file.name;
             return Outcome::StagingFailed;
         case FileResult::TimedOut:
+        case FileResult::NotPatched: // never left by fetchFile()
             return Outcome::TimedOut;
         case FileResult::Cancelled:
             return Outcome::Cancelled;
@@ -203,27 +206,96 @@ QString UpdateRun::destinationOf(const ManifestFile &file) const
 }
 
 // The address of files[index] unless fetchFile() may use a staged copy of it
-// instead (only files with a listed hash, and only when one is there): what
-// the transfers may ask for ahead.
+// instead (only files with a listed hash, and only when one is there) or a
+// patch: what the transfers may ask for ahead.
 QUrl UpdateRun::likelyNextAddress(const QList<ManifestFile> &files, int index) const
 {
     if (index >= files.size())
         return QUrl();
     const ManifestFile &file = files.at(index);
-    if (!file.sha256.isEmpty() && QFileInfo::exists(destinationOf(file)))
+    if (!file.patches.isEmpty() || (!file.sha256.isEmpty() && QFileInfo::exists(destinationOf(file))))
         return QUrl();
     return addressOf(file.name);
 }
 
-UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QString &destination, const QUrl &next)
+UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, int position, int count, const QUrl &next)
 {
+    const QString destination = destinationOf(file);
+    const QString fileName = QFileInfo(destination).fileName();
     // A copy staged by an earlier run that matches the listed hash is used as it is.
     const QFileInfo earlier(destination);
     if (!file.sha256.isEmpty() && earlier.isFile() && earlier.size() == file.size && fileSha256(destination) == file.sha256) {
+        emit fileStarted(position, count, fileName, file.size);
         qDebug() << "使用已暂存的文件" << file.name;
         return FileResult::Staged;
     }
+    if (const ManifestPatch *patch = patchForLocalCopy(file)) {
+        emit fileStarted(position, count, fileName, patch->size);
+        const FileResult patched = fetchPatched(file, *patch, destination);
+        if (patched != FileResult::NotPatched)
+            return patched;
+    }
+    emit fileStarted(position, count, fileName, file.size);
+    return fetchWhole(file, destination, next);
+}
 
+// The listed patch that starts from the application folder's copy of file;
+// null when there is none (or no hash to check the result against).
+const ManifestPatch *UpdateRun::patchForLocalCopy(const ManifestFile &file) const
+{
+    if (file.patches.isEmpty() || file.sha256.isEmpty())
+        return nullptr;
+    const QString local = appPath(file.name);
+    if (!QFileInfo(local).isFile())
+        return nullptr;
+    const QString localSha256 = fileSha256(local);
+    for (const ManifestPatch &patch : file.patches) {
+        if (patch.sourceSha256 == localSha256 && isSafeManifestName(patch.name))
+            return &patch;
+    }
+    qDebug() << "没有适用于本地文件的补丁" << file.name;
+    return nullptr;
+}
+
+// Fetches the patch beside the result's staged copy, checks it, and applies
+// it to the application folder's copy. NotPatched when any of that fails:
+// the caller then fetches the whole file.
+UpdateRun::FileResult UpdateRun::fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination)
+{
+    StagedFile patchCopy(destination + PatchSuffix); // never committed: gone when done
+    if (!patchCopy.isOpen())
+        return FileResult::NotPatched;
+    transfers.resetStallCount();
+    HashingSink sink(patchCopy.device());
+    const FetchResult got = transfers.fetch(addressOf(patch.name), sink, patch.size);
+    if (got.outcome == FetchOutcome::Cancelled)
+        return FileResult::Cancelled;
+    if (got.certificateRefused)
+        return FileResult::CertificateRefused;
+    if (got.outcome != FetchOutcome::Done || got.received != patch.size || sink.sha256() != patch.sha256 || !patchCopy.device().flush()) {
+        qDebug() << "补丁无法下载或校验值不符，下载整个文件" << patch.name << got.reason;
+        return FileResult::NotPatched;
+    }
+
+    StagedFile staged(destination);
+    QFile source(appPath(file.name));
+    if (!staged.isOpen() || !source.open(QIODevice::ReadOnly))
+        return FileResult::NotPatched;
+    QString why;
+    if (!applyBinaryPatch(source, patchCopy.device(), staged.device(), file.size, &why)) {
+        qDebug() << "补丁无法应用，下载整个文件" << patch.name << why;
+        return FileResult::NotPatched;
+    }
+    if (fileSha256(staged.device().fileName()) != file.sha256) {
+        qDebug() << "补丁结果校验值不符，下载整个文件" << file.name;
+        return FileResult::NotPatched;
+    }
+    qDebug() << "已用补丁更新" << file.name << patch.size << file.size;
+    return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;
+}
+
+UpdateRun::FileResult UpdateRun::fetchWhole(const ManifestFile &file, const QString &destination, const QUrl &next)
+{
     const QUrl address = addressOf(file.name);
     transfers.resetStallCount();
     for (int attempt = 1;; ++attempt) {

@@ -21,6 +21,12 @@
 // three stalls of one file, ten attempts, or a cancel end the run with
 // nothing installed. Staged files that match their listed hash are not
 // fetched again, so a run that failed is resumed by the next.
+//
+// Where the manifest lists a patch from the application folder's copy of a
+// file (matched by its SHA-256), the patch is fetched instead, checked
+// against its listed hash, applied while staging and the result checked
+// against the file's hash; on any failure the whole file is fetched, and
+// only the log tells.
 class UpdateRun : public QObject
 {
     Q_OBJECT
@@ -63,11 +69,12 @@ public:
 
 signals:
     // A file's transfer begins: position of count, its file name (without
-    // folders) and its listed size.
+    // folders) and the size to be fetched (its patch's size while a patch is
+    // fetched; when that fails, the file's transfer begins again).
     void fileStarted(int position, int count, const QString &fileName, qint64 size);
 
 private:
-    enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused };
+    enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused, NotPatched };
 
     QUrl addressOf(const QString &name) const;
     QString appPath(const QString &relative) const;
@@ -76,7 +83,10 @@ private:
     bool signatureAccepted(const QByteArray &manifest);
     QString destinationOf(const ManifestFile &file) const;
     QUrl likelyNextAddress(const QList<ManifestFile> &files, int index) const;
-    FileResult fetchFile(const ManifestFile &file, const QString &destination, const QUrl &next);
+    FileResult fetchFile(const ManifestFile &file, int position, int count, const QUrl &next);
+    const ManifestPatch *patchForLocalCopy(const ManifestFile &file) const;
+    FileResult fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination);
+    FileResult fetchWhole(const ManifestFile &file, const QString &destination, const QUrl &next);
 
     Fetcher transfers;
     QString location;

@@ -10,7 +10,8 @@ listens. Single files can be sent with a pace instead of at full speed:
   delay  nothing for DELAY seconds, then the whole file
 
 With --silent the server accepts connections and never answers at all.
-With --login-log FILE every successful login appends a line to FILE.
+With --login-log FILE every successful login appends a line to FILE; with
+--transfer-log FILE every file sent, whole or not, appends "PATH BYTES".
 With --idle-timeout SECONDS a control connection without a command for that
 long is closed (with a 421 reply); with --no-epsv the server refuses EPSV, as
 old servers do, so clients must fall back to PASV.
@@ -19,6 +20,7 @@ started it ends.
 
 Usage: ftpserver.py --root DIR --user NAME --password SECRET
                     [--pace FILENAME=slow|stall|delay ...] [--silent] [--login-log FILE]
+                    [--transfer-log FILE]
                     [--idle-timeout SECONDS] [--no-epsv]
 """
 import argparse
@@ -46,6 +48,7 @@ def parse_arguments():
     parser.add_argument("--silent", action="store_true",
                         help="accept connections and never answer")
     parser.add_argument("--login-log", help="append a line to this file at every login")
+    parser.add_argument("--transfer-log", help="append a line to this file for every file sent")
     parser.add_argument("--idle-timeout", type=float, default=300,
                         help="close control connections idle for this many seconds")
     parser.add_argument("--no-epsv", action="store_true", help="refuse EPSV")
@@ -145,6 +148,12 @@ def serve(arguments):
             if arguments.login_log:
                 with open(arguments.login_log, "a") as log:
                     log.write(username + "\n")
+
+        def log_transfer(self, cmd, filename, receive, completed, elapsed, bytes):
+            super().log_transfer(cmd, filename, receive, completed, elapsed, bytes)
+            if arguments.transfer_log and not receive:
+                with open(arguments.transfer_log, "a") as log:
+                    log.write(f"{filename} {bytes}\n")
 
         def ftp_RETR(self, file):
             self.transfer_pace = arguments.paces.get(os.path.basename(file), "")

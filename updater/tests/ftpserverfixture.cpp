@@ -10,6 +10,7 @@
 namespace {
 
 const QString LoginLog = QStringLiteral("logins.txt");
+const QString TransferLog = QStringLiteral("transfers.txt");
 
 QString paceName(FtpServerFixture::Pace pace)
 {
@@ -57,8 +58,10 @@ QString FtpServerFixture::launch(const QStringList &arguments)
 {
     stop();
     QFile::remove(logFolder.filePath(LoginLog));
-    const QList<int> ports = process.start(
-        QStringLiteral(FTPSERVER_SCRIPT), QStringList {QStringLiteral("--login-log"), logFolder.filePath(LoginLog)} + arguments);
+    QFile::remove(logFolder.filePath(TransferLog));
+    const QList<int> ports = process.start(QStringLiteral(FTPSERVER_SCRIPT),
+        QStringList {QStringLiteral("--login-log"), logFolder.filePath(LoginLog), QStringLiteral("--transfer-log"), logFolder.filePath(TransferLog)}
+            + arguments);
     if (ports.size() != 1)
         return QString();
     serverPort = ports.at(0);
@@ -69,6 +72,17 @@ int FtpServerFixture::logins() const
 {
     QFile log(logFolder.filePath(LoginLog));
     return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+}
+
+qint64 FtpServerFixture::bytesSent() const
+{
+    QFile log(logFolder.filePath(TransferLog));
+    qint64 sent = 0;
+    if (log.open(QIODevice::ReadOnly)) {
+        while (!log.atEnd())
+            sent += log.readLine().trimmed().split(' ').last().toLongLong();
+    }
+    return sent;
 }
 
 void FtpServerFixture::stop()

@@ -41,6 +41,8 @@ public:
     int port() const { return serverPort; }
     // Successful logins since the server started.
     int logins() const;
+    // Bytes of files sent since the server started, as its transfer log counts them.
+    qint64 bytesSent() const;
 
 private:
     QString launch(const QStringList &arguments);

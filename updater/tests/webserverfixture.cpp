@@ -74,13 +74,30 @@ QString WebServerFixture::caCertificatePath() const
     return state ? state->filePath(QStringLiteral("ca.pem")) : QString();
 }
 
+// Each line of the access log: connection number, path, body bytes sent.
+QList<QList<QByteArray>> WebServerFixture::accessLog() const
+{
+    QList<QList<QByteArray>> lines;
+    QFile log(state ? state->filePath(QStringLiteral("access.log")) : QString());
+    if (log.open(QIODevice::ReadOnly)) {
+        while (!log.atEnd())
+            lines << log.readLine().trimmed().split(' ');
+    }
+    return lines;
+}
+
 int WebServerFixture::connections() const
 {
-    QFile log(state ? state->filePath(QStringLiteral("access.log")) : QString());
-    if (!log.open(QIODevice::ReadOnly))
-        return 0;
     QSet<QByteArray> numbers;
-    while (!log.atEnd())
-        numbers.insert(log.readLine().split(' ').value(0));
+    for (const QList<QByteArray> &line : accessLog())
+        numbers.insert(line.value(0));
     return numbers.size();
+}
+
+qint64 WebServerFixture::bytesSent() const
+{
+    qint64 sent = 0;
+    for (const QList<QByteArray> &line : accessLog())
+        sent += line.value(2).toLongLong();
+    return sent;
 }
