@@ -91,7 +91,8 @@ bool makeBinaryPatch(const QString &sourcePath, const QString &targetPath, const
     if (!context)
         return fail(why, QStringLiteral("out of memory"));
     ZSTD_CCtx *const cctx = context.get();
-    if (zstdFailed(ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, content.size() <= SmallFileLimit ? SmallFileLevel : LargeFileLevel), why)
+    if (zstdFailed(
+            ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, content.size() <= SmallFileLimit ? SmallFileLevel : LargeFileLevel), why)
         || zstdFailed(ZSTD_CCtx_setParameter(cctx, ZSTD_c_enableLongDistanceMatching, 1), why)
         || zstdFailed(ZSTD_CCtx_setParameter(cctx, ZSTD_c_windowLog, windowLogFor(reference.size() + content.size())), why)
         || zstdFailed(ZSTD_CCtx_setPledgedSrcSize(cctx, content.size()), why)

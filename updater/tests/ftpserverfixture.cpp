@@ -60,7 +60,8 @@ QString FtpServerFixture::launch(const QStringList &arguments)
     QFile::remove(logFolder.filePath(LoginLog));
     QFile::remove(logFolder.filePath(TransferLog));
     const QList<int> ports = process.start(QStringLiteral(FTPSERVER_SCRIPT),
-        QStringList {QStringLiteral("--login-log"), logFolder.filePath(LoginLog), QStringLiteral("--transfer-log"), logFolder.filePath(TransferLog)}
+        QStringList {
+            QStringLiteral("--login-log"), logFolder.filePath(LoginLog), QStringLiteral("--transfer-log"), logFolder.filePath(TransferLog)}
             + arguments);
     if (ports.size() != 1)
         return QString();
