@@ -14,6 +14,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,8 +34,10 @@ class FtpServer:
         self.root = root
 
     def __enter__(self):
+        self.transfer_log = tempfile.mktemp(prefix="ftp-transfers-", dir=os.path.dirname(self.root))
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", FTP_SERVER, "--root", self.root, "--user", USER, "--password", PASSWORD],
+            ["/usr/bin/python3", FTP_SERVER, "--root", self.root, "--user", USER, "--password", PASSWORD,
+             "--transfer-log", self.transfer_log],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         port = self.process.stdout.readline().strip()
         if not port.isdigit():
@@ -43,6 +46,13 @@ class FtpServer:
         self.base_url = f"ftp://{USER}:{PASSWORD}@127.0.0.1:{port}/"
         return self
 
+    def bytes_sent(self):
+        """Bytes of files sent so far, from the server's transfer log."""
+        if not os.path.exists(self.transfer_log):
+            return 0
+        with open(self.transfer_log) as log:
+            return sum(int(line.split()[-1]) for line in log if line.strip())
+
     def __exit__(self, *_):
         self.process.terminate()
         self.process.wait()
@@ -50,16 +60,18 @@ class FtpServer:
 
 class HttpsServer:
     """The project's test web server (nginx) on 127.0.0.1, serving root over
-    HTTPS with a test CA, whose certificate is ca_file."""
+    HTTPS with a test CA, whose certificate is ca_file; with rate, each
+    response is sent at most that many bytes per second."""
 
-    def __init__(self, root):
+    def __init__(self, root, rate=0):
         self.root = root
+        self.rate = rate
 
     def __enter__(self):
         self.state = tempfile.mkdtemp(prefix="web-", dir=os.path.dirname(self.root))
         self.process = subprocess.Popen(
             ["/usr/bin/python3", WEB_SERVER, "--root", self.root, "--state", self.state,
-             "--user", USER, "--password", PASSWORD],
+             "--user", USER, "--password", PASSWORD, "--rate", str(self.rate)],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         ports = self.process.stdout.readline().split()
         if len(ports) != 2:
@@ -68,6 +80,11 @@ class HttpsServer:
         self.base_url = f"https://{USER}:{PASSWORD}@127.0.0.1:{ports[1]}/"
         self.ca_file = os.path.join(self.state, "ca.pem")
         return self
+
+    def bytes_sent(self):
+        """Bytes of bodies sent so far, from nginx's access log."""
+        with open(os.path.join(self.state, "access.log")) as log:
+            return sum(int(line.split()[-1]) for line in log if line.strip())
 
     def __exit__(self, *_):
         self.process.terminate()
@@ -92,14 +109,43 @@ def make_release(root, files):
     return release
 
 
+class MemoryWatch:
+    """Samples a process's resident memory every few milliseconds until it
+    ends: the peaks of its private (anonymous) pages and of mapped file
+    pages, in KiB, kept apart."""
+
+    FIELDS = ("RssAnon", "RssFile", "RssShmem")
+
+    def __init__(self, pid):
+        self.path = f"/proc/{pid}/status"
+        self.peak = dict.fromkeys(self.FIELDS, 0)
+        self.thread = threading.Thread(target=self._watch, daemon=True)
+        self.thread.start()
+
+    def _watch(self):
+        while True:
+            try:
+                with open(self.path) as status:
+                    for line in status:
+                        name, _, value = line.partition(":")
+                        if name in self.peak:
+                            self.peak[name] = max(self.peak[name], int(value.split()[0]))
+            except (OSError, ValueError, IndexError):
+                return  # ended (or a zombie without memory figures)
+            time.sleep(0.005)
+
+    def join(self):
+        self.thread.join()
+
+
 def run_updater(program, server, app):
-    """Runs the updater in a fresh application folder until it has installed
-    everything and ended by itself; returns (seconds, peak KiB). The time
-    runs from the start of the process to its end, as for curl."""
+    """Runs the updater in an application folder until it has installed
+    everything and ended by itself; returns (seconds, peak KiB, MemoryWatch).
+    The time runs from the start of the process to its end, as for curl."""
     base_url = server.base_url
     shutil.copy(program, os.path.join(app, "download.exe"))
     if hasattr(server, "ca_file"):
-        os.makedirs(os.path.join(app, "config"))
+        os.makedirs(os.path.join(app, "config"), exist_ok=True)
         shutil.copy(server.ca_file, os.path.join(app, "config", "ca-certificates.pem"))
     # A private temporary folder gives the updater its own single-instance
     # keys, so an updater running elsewhere on the machine does not stop it.
@@ -111,13 +157,15 @@ def run_updater(program, server, app):
     start = time.monotonic()
     updater = subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", base_url], cwd=app,
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    memory = MemoryWatch(updater.pid)
     # wait4 gives the ended child's peak memory (ru_maxrss, KiB on Linux).
     _, status, usage = os.wait4(updater.pid, 0)
+    memory.join()
     seconds = time.monotonic() - start
     updater.returncode = os.waitstatus_to_exitcode(status)
     if updater.returncode != UPDATE_COMPLETED:
         raise RuntimeError(f"the update did not complete (exit code {updater.returncode})")
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_maxrss, memory
 
 
 def curl_config(base_url, names, target):
@@ -160,7 +208,7 @@ def bench(label, files, program, manifest_tool):
                     shutil.rmtree(curl_dir)
                     app = os.path.join(root, "app-" + scheme)
                     os.makedirs(app)
-                    seconds, peak = run_updater(program, server, app)
+                    seconds, peak, _ = run_updater(program, server, app)
                     updater_runs.append(seconds)
                     peak_kib = max(peak_kib, peak)
                     for name, size in files:
