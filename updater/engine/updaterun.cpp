@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -37,8 +38,15 @@ const qint64 MaxManifestBytes = 64 * 1024 * 1024;
 const qint64 MaxSignatureBytes = 64 * 1024;
 // The signature minisign writes beside a file.
 const QString SignatureSuffix = QStringLiteral(".minisig");
-// A fetched patch is kept beside the staged file it makes, under a temporary name.
-const QString PatchSuffix = QStringLiteral(".patch");
+// A fetched patch is kept beside the staged file it makes, hidden and under
+// a temporary name.
+const QString PatchTemplate = QStringLiteral(".XXXXXX.patch");
+
+QString hiddenBeside(const QString &path, const QString &suffix)
+{
+    const QFileInfo file(path);
+    return file.absolutePath() + QStringLiteral("/.") + file.fileName() + suffix;
+}
 
 } // namespace
 
@@ -262,27 +270,26 @@ const ManifestPatch *UpdateRun::patchForLocalCopy(const ManifestFile &file) cons
 // the caller then fetches the whole file.
 UpdateRun::FileResult UpdateRun::fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination)
 {
-    StagedFile patchCopy(destination + PatchSuffix); // never committed: gone when done
-    if (!patchCopy.isOpen())
+    StagedFile staged(destination);
+    QTemporaryFile patchCopy(hiddenBeside(destination, PatchTemplate)); // gone when done
+    QFile source(appPath(file.name));
+    if (!staged.isOpen() || !patchCopy.open() || !source.open(QIODevice::ReadOnly))
         return FileResult::NotPatched;
+
     transfers.resetStallCount();
-    HashingSink sink(patchCopy.device());
+    HashingSink sink(patchCopy);
     const FetchResult got = transfers.fetch(addressOf(patch.name), sink, patch.size);
     if (got.outcome == FetchOutcome::Cancelled)
         return FileResult::Cancelled;
     if (got.certificateRefused)
         return FileResult::CertificateRefused;
-    if (got.outcome != FetchOutcome::Done || got.received != patch.size || sink.sha256() != patch.sha256 || !patchCopy.device().flush()) {
+    if (got.outcome != FetchOutcome::Done || got.received != patch.size || sink.sha256() != patch.sha256 || !patchCopy.flush()) {
         qDebug() << "补丁无法下载或校验值不符，下载整个文件" << patch.name << got.reason;
         return FileResult::NotPatched;
     }
 
-    StagedFile staged(destination);
-    QFile source(appPath(file.name));
-    if (!staged.isOpen() || !source.open(QIODevice::ReadOnly))
-        return FileResult::NotPatched;
     QString why;
-    if (!applyBinaryPatch(source, patchCopy.device(), staged.device(), file.size, &why)) {
+    if (!applyBinaryPatch(source, patchCopy, staged.device(), file.size, &why)) {
         qDebug() << "补丁无法应用，下载整个文件" << patch.name << why;
         return FileResult::NotPatched;
     }
