@@ -2,9 +2,11 @@
 // the publisher's tool makes the patches from the previous release, and an
 // application folder holding that release fetches only a patch (the bytes
 // the server's log counts) and ends byte for byte at the new release; a
-// local copy that no patch starts from, or a patch spoiled on the server,
-// gets the whole file instead and the run completes.
+// local copy that no patch starts from, a patch spoiled on the server, or
+// one whose result does not verify, gets the whole file instead and the run
+// completes.
 
+#include "binarypatch.h"
 #include "filehash.h"
 #include "ftpserverfixture.h"
 #include "manifestreader.h"
@@ -85,20 +87,25 @@ private slots:
 };
 
 // The previous release and the new one with its patches, as the publisher
-// makes them; then the patch of records.bin is spoiled on the server.
+// makes them; then, on the server, the patch of records.bin is spoiled and
+// that of table.bin replaced by one from other bytes, listed with its own
+// hash, so that it verifies but its result does not.
 void PatchUpdateTest::initTestCase()
 {
     const QByteArray data = randomBytes(DataSize, 1);
     const QByteArray records = randomBytes(DataSize / 4, 2);
+    const QByteArray table = randomBytes(DataSize / 4, 4);
     QVERIFY(writeFile(previousPath(QStringLiteral("data/data.bin")), data));
     QVERIFY(writeFile(releasePath(QStringLiteral("data/data.bin")), changedData(data)));
     QVERIFY(writeFile(previousPath(QStringLiteral("records.bin")), records));
     QVERIFY(writeFile(releasePath(QStringLiteral("records.bin")), changedData(records)));
+    QVERIFY(writeFile(previousPath(QStringLiteral("table.bin")), table));
+    QVERIFY(writeFile(releasePath(QStringLiteral("table.bin")), changedData(table)));
     QVERIFY(QFile::copy(QStringLiteral(PATCH_FIXTURES_DIR "/program-before.exe"), previousPath(QStringLiteral("program.exe"))));
     QVERIFY(QFile::copy(QStringLiteral(PATCH_FIXTURES_DIR "/program-after.exe"), releasePath(QStringLiteral("program.exe"))));
     QVERIFY(writeFile(releasePath(QStringLiteral("unchanged.txt")), "the same in both releases"));
     QVERIFY(writeFile(previousPath(QStringLiteral("unchanged.txt")), "the same in both releases"));
-    releaseFiles = QStringList {"data/data.bin", "program.exe", "records.bin", "unchanged.txt"};
+    releaseFiles = QStringList {"data/data.bin", "program.exe", "records.bin", "table.bin", "unchanged.txt"};
 
     ManifestWriter writer;
     writer.setReleaseFolder(releasePath());
@@ -108,7 +115,8 @@ void PatchUpdateTest::initTestCase()
     // One patch per changed file, each at most half of its file; the
     // unchanged file has none.
     ManifestReader reader;
-    QVERIFY(reader.read(readFile(releasePath(QStringLiteral("QNAPP.xml"))), QStringLiteral("wrong root")));
+    QByteArray manifestText = readFile(releasePath(QStringLiteral("QNAPP.xml")));
+    QVERIFY(reader.read(manifestText, QStringLiteral("wrong root")));
     const Manifest manifest = Manifest::fromRows(reader.rows());
     QCOMPARE(manifest.files.size(), releaseFiles.size());
     for (const ManifestFile &file : manifest.files) {
@@ -122,8 +130,24 @@ void PatchUpdateTest::initTestCase()
         if (file.name == QLatin1String("records.bin")) {
             QFile spoiled(releasePath(file.patches.first().name));
             QVERIFY(spoiled.open(QIODevice::ReadWrite) && spoiled.seek(spoiled.size() / 2) && spoiled.write("spoiled") == 7);
+        } else if (file.name == QLatin1String("table.bin")) {
+            // Made from the earlier copy with one byte appended: every reference
+            // into it lands one byte off when applied to the earlier copy itself.
+            const ManifestPatch &listed = file.patches.first();
+            const QString patchPath = releasePath(listed.name);
+            QVERIFY(writeFile(root.filePath(QStringLiteral("other/table.bin")), table + 'x'));
+            QVERIFY(
+                makeBinaryPatch(root.filePath(QStringLiteral("other/table.bin")), releasePath(file.name), patchPath, file.size, nullptr));
+            qint64 size = 0;
+            const QString sha256 = fileSha256(patchPath, &size);
+            // The patch's size element comes just before its hash.
+            const int hashAt = manifestText.indexOf(listed.sha256.toLatin1());
+            const int sizeAt = manifestText.lastIndexOf("<size>", hashAt);
+            manifestText.replace(sizeAt, manifestText.indexOf("</size>", sizeAt) - sizeAt, "<size>" + QByteArray::number(size));
+            manifestText.replace(listed.sha256.toLatin1(), sha256.toLatin1());
         }
     }
+    QVERIFY(writeFile(releasePath(QStringLiteral("QNAPP.xml")), manifestText));
 }
 
 void PatchUpdateTest::updates_data()
@@ -138,6 +162,7 @@ void PatchUpdateTest::updates_data()
         QTest::newRow(prefix + "program from the previous release") << scheme << "program.exe" << true << 10;
         QTest::newRow(prefix + "local copy no patch starts from") << scheme << "data/data.bin" << false << 0;
         QTest::newRow(prefix + "patch spoiled on the server") << scheme << "records.bin" << true << 0;
+        QTest::newRow(prefix + "patch whose result does not verify") << scheme << "table.bin" << true << 0;
     }
 }
 
