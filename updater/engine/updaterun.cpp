@@ -125,7 +125,6 @@ UpdateRun::Outcome UpdateRun::run()
             failedName = file.name;
             return Outcome::StagingFailed;
         case FileResult::TimedOut:
-        case FileResult::NotPatched: // never left by fetchFile()
             return Outcome::TimedOut;
         case FileResult::Cancelled:
             return Outcome::Cancelled;
@@ -239,9 +238,8 @@ UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, int positio
     }
     if (const ManifestPatch *patch = patchForLocalCopy(file)) {
         emit fileStarted(position, count, fileName, patch->size);
-        const FileResult patched = fetchPatched(file, *patch, destination);
-        if (patched != FileResult::NotPatched)
-            return patched;
+        if (const std::optional<FileResult> patched = fetchPatched(file, *patch, destination))
+            return *patched;
     }
     emit fileStarted(position, count, fileName, file.size);
     return fetchWhole(file, destination, next);
@@ -266,15 +264,16 @@ const ManifestPatch *UpdateRun::patchForLocalCopy(const ManifestFile &file) cons
 }
 
 // Fetches the patch beside the result's staged copy, checks it, and applies
-// it to the application folder's copy. NotPatched when any of that fails:
+// it to the application folder's copy. No result when any of that fails:
 // the caller then fetches the whole file.
-UpdateRun::FileResult UpdateRun::fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination)
+std::optional<UpdateRun::FileResult> UpdateRun::fetchPatched(
+    const ManifestFile &file, const ManifestPatch &patch, const QString &destination)
 {
     StagedFile staged(destination);
     QTemporaryFile patchCopy(hiddenBeside(destination, PatchTemplate)); // gone when done
     QFile source(appPath(file.name));
     if (!staged.isOpen() || !patchCopy.open() || !source.open(QIODevice::ReadOnly))
-        return FileResult::NotPatched;
+        return std::nullopt;
 
     transfers.resetStallCount();
     HashingSink sink(patchCopy);
@@ -285,17 +284,17 @@ UpdateRun::FileResult UpdateRun::fetchPatched(const ManifestFile &file, const Ma
         return FileResult::CertificateRefused;
     if (got.outcome != FetchOutcome::Done || got.received != patch.size || sink.sha256() != patch.sha256 || !patchCopy.flush()) {
         qDebug() << "补丁无法下载或校验值不符，下载整个文件" << patch.name << got.reason;
-        return FileResult::NotPatched;
+        return std::nullopt;
     }
 
     QString why;
     if (!applyBinaryPatch(source, patchCopy, staged.device(), file.size, &why)) {
         qDebug() << "补丁无法应用，下载整个文件" << patch.name << why;
-        return FileResult::NotPatched;
+        return std::nullopt;
     }
     if (fileSha256(staged.device().fileName()) != file.sha256) {
         qDebug() << "补丁结果校验值不符，下载整个文件" << file.name;
-        return FileResult::NotPatched;
+        return std::nullopt;
     }
     qDebug() << "已用补丁更新" << file.name << patch.size << file.size;
     return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;

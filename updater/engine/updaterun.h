@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // One whole update, run once: fetch the manifest from the update location
 // and, when the application folder holds the publisher's public key
 // (config/update-key.pub), its minisign signature, which must verify;
@@ -74,7 +76,7 @@ signals:
     void fileStarted(int position, int count, const QString &fileName, qint64 size);
 
 private:
-    enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused, NotPatched };
+    enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused };
 
     QUrl addressOf(const QString &name) const;
     QString appPath(const QString &relative) const;
@@ -85,7 +87,7 @@ private:
     QUrl likelyNextAddress(const QList<ManifestFile> &files, int index) const;
     FileResult fetchFile(const ManifestFile &file, int position, int count, const QUrl &next);
     const ManifestPatch *patchForLocalCopy(const ManifestFile &file) const;
-    FileResult fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination);
+    std::optional<FileResult> fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination);
     FileResult fetchWhole(const ManifestFile &file, const QString &destination, const QUrl &next);
 
     Fetcher transfers;
