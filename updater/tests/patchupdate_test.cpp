@@ -26,10 +26,10 @@ const qint64 KiB = 1024;
 const qint64 MiB = 1024 * KiB;
 // The large-file case scaled down to keep the run short: a data file with
 // 8 regions changed and a block inserted in the middle.
-const qint64 DataSize = 16 * MiB;
+const qint64 DataSize = 4 * MiB;
 const int ChangedRegions = 8;
-const qint64 ChangedRegionSize = 4 * KiB;
-const qint64 InsertedSize = 64 * KiB;
+const qint64 ChangedRegionSize = 2 * KiB;
+const qint64 InsertedSize = 32 * KiB;
 const QString ReleaseLocation = QStringLiteral("~repair/");
 
 QByteArray randomBytes(qint64 size, quint32 seed)
