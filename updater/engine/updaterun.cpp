@@ -104,7 +104,7 @@ UpdateRun::Outcome UpdateRun::run()
         const QString destination = destinationOf(file);
         emit fileStarted(index + 1, fetchList.size(), QFileInfo(destination).fileName(), file.size);
         const bool isUpdater = file.name == UpdaterProgramName;
-        switch (fetchFile(file, destination, likelyNextAddress(fetchList, index + 1))) {
+        switch (fetchFile(file, destination)) {
         case FileResult::Staged:
             if (isUpdater)
                 updaterStaged = true;
@@ -120,6 +120,8 @@ UpdateRun::Outcome UpdateRun::run()
             return Outcome::Cancelled;
         case FileResult::CertificateRefused:
             return Outcome::CertificateRefused;
+        case FileResult::ProxyRefused:
+            return Outcome::ProxyRefused;
         }
     }
 
@@ -143,6 +145,8 @@ UpdateRun::Outcome UpdateRun::fetchManifest(QByteArray &manifest)
         return Outcome::Cancelled;
     if (got.certificateRefused)
         return Outcome::CertificateRefused;
+    if (got.proxyRefused)
+        return Outcome::ProxyRefused;
     if (got.outcome == FetchOutcome::Done)
         return Outcome::Installed;
     qDebug() << "无法下载更新配置" << got.reason;
@@ -202,20 +206,7 @@ QString UpdateRun::destinationOf(const ManifestFile &file) const
     return appPath((file.name == UpdaterProgramName ? CacheFolder : StagingFolder) + file.name);
 }
 
-// The address of files[index] unless fetchFile() may use a staged copy of it
-// instead (only files with a listed hash, and only when one is there): what
-// the transfers may ask for ahead.
-QUrl UpdateRun::likelyNextAddress(const QList<ManifestFile> &files, int index) const
-{
-    if (index >= files.size())
-        return QUrl();
-    const ManifestFile &file = files.at(index);
-    if (!file.sha256.isEmpty() && QFileInfo::exists(destinationOf(file)))
-        return QUrl();
-    return addressOf(file.name);
-}
-
-UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QString &destination, const QUrl &next)
+UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QString &destination)
 {
     // A copy staged by an earlier run that matches the listed hash is used as it is.
     const QFileInfo earlier(destination);
@@ -224,14 +215,21 @@ UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QStri
         return FileResult::Staged;
     }
 
+    StagedFile staged(destination, file.size, file.sha256);
+    if (!staged.isOpen())
+        return FileResult::Unwritable;
     const QUrl address = addressOf(file.name);
     transfers.resetStallCount();
     for (int attempt = 1;; ++attempt) {
-        StagedFile staged(destination);
-        if (!staged.isOpen())
-            return FileResult::Unwritable;
         HashingSink sink(staged.device());
-        const FetchResult got = transfers.fetch(address, sink, file.size, next);
+        const qint64 held = staged.size();
+        FetchResult got;
+        if (held < file.size) {
+            got = transfers.fetch(address, sink, file.size, held);
+        } else {
+            got.outcome = FetchOutcome::Done; // nothing left to ask for
+            got.received = held;
+        }
         const bool complete = got.outcome == FetchOutcome::Done && got.received == file.size;
         if (complete && (file.sha256.isEmpty() || sink.sha256() == file.sha256)) {
             // A manifest carries no permissions; the main program must stay
@@ -240,10 +238,15 @@ UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QStri
         }
         if (complete)
             qDebug() << "校验值不符" << file.name;
+        // What arrived whole but wrong, or cannot be continued, is fetched whole.
+        if ((got.outcome == FetchOutcome::Done || got.resumeRefused) && !staged.discard())
+            return FileResult::Unwritable;
         if (got.outcome == FetchOutcome::Cancelled)
             return FileResult::Cancelled;
         if (got.certificateRefused)
             return FileResult::CertificateRefused;
+        if (got.proxyRefused)
+            return FileResult::ProxyRefused;
         if (got.outcome == FetchOutcome::Failed)
             qDebug() << "下载失败" << got.reason;
         if (transfers.stallCount() > MaxStallsPerFile || attempt >= MaxAttemptsPerFile)
