@@ -114,7 +114,7 @@ UpdateRun::Outcome UpdateRun::run()
     for (int index = 0; index < fetchList.size(); ++index) {
         const ManifestFile &file = fetchList.at(index);
         const bool isUpdater = file.name == UpdaterProgramName;
-        switch (fetchFile(file, index + 1, fetchList.size(), likelyNextAddress(fetchList, index + 1))) {
+        switch (fetchFile(file, index + 1, fetchList.size())) {
         case FileResult::Staged:
             if (isUpdater)
                 updaterStaged = true;
@@ -130,6 +130,8 @@ UpdateRun::Outcome UpdateRun::run()
             return Outcome::Cancelled;
         case FileResult::CertificateRefused:
             return Outcome::CertificateRefused;
+        case FileResult::ProxyRefused:
+            return Outcome::ProxyRefused;
         }
     }
 
@@ -153,6 +155,8 @@ UpdateRun::Outcome UpdateRun::fetchManifest(QByteArray &manifest)
         return Outcome::Cancelled;
     if (got.certificateRefused)
         return Outcome::CertificateRefused;
+    if (got.proxyRefused)
+        return Outcome::ProxyRefused;
     if (got.outcome == FetchOutcome::Done)
         return Outcome::Installed;
     qDebug() << "无法下载更新配置" << got.reason;
@@ -212,20 +216,7 @@ QString UpdateRun::destinationOf(const ManifestFile &file) const
     return appPath((file.name == UpdaterProgramName ? CacheFolder : StagingFolder) + file.name);
 }
 
-// The address of files[index] unless fetchFile() may use a staged copy of it
-// instead (only files with a listed hash, and only when one is there) or a
-// patch: what the transfers may ask for ahead.
-QUrl UpdateRun::likelyNextAddress(const QList<ManifestFile> &files, int index) const
-{
-    if (index >= files.size())
-        return QUrl();
-    const ManifestFile &file = files.at(index);
-    if (!file.patches.isEmpty() || (!file.sha256.isEmpty() && QFileInfo::exists(destinationOf(file))))
-        return QUrl();
-    return addressOf(file.name);
-}
-
-UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, int position, int count, const QUrl &next)
+UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, int position, int count)
 {
     const QString destination = destinationOf(file);
     const QString fileName = QFileInfo(destination).fileName();
@@ -242,7 +233,7 @@ UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, int positio
             return *patched;
     }
     emit fileStarted(position, count, fileName, file.size);
-    return fetchWhole(file, destination, next);
+    return fetchWhole(file, destination);
 }
 
 // The listed patch that starts from the application folder's copy of file;
@@ -269,7 +260,10 @@ const ManifestPatch *UpdateRun::patchForLocalCopy(const ManifestFile &file) cons
 std::optional<UpdateRun::FileResult> UpdateRun::fetchPatched(
     const ManifestFile &file, const ManifestPatch &patch, const QString &destination)
 {
-    StagedFile staged(destination);
+    // Opened first: it makes the folder the patch goes to. What it holds (a
+    // part of the whole file from a transfer cut off) stays unless the
+    // patch is applied.
+    StagedFile staged(destination, file.size, file.sha256);
     QTemporaryFile patchCopy(hiddenBeside(destination, PatchTemplate)); // gone when done
     QFile source(appPath(file.name));
     if (!staged.isOpen() || !patchCopy.open() || !source.open(QIODevice::ReadOnly))
@@ -282,34 +276,42 @@ std::optional<UpdateRun::FileResult> UpdateRun::fetchPatched(
         return FileResult::Cancelled;
     if (got.certificateRefused)
         return FileResult::CertificateRefused;
+    if (got.proxyRefused)
+        return FileResult::ProxyRefused;
     if (got.outcome != FetchOutcome::Done || got.received != patch.size || sink.sha256() != patch.sha256 || !patchCopy.flush()) {
         qDebug() << "补丁无法下载或校验值不符，下载整个文件" << patch.name << got.reason;
         return std::nullopt;
     }
 
     QString why;
-    if (!applyBinaryPatch(source, patchCopy, staged.device(), file.size, &why)) {
+    const bool applied = applyBinaryPatch(source, patchCopy, staged.device(), file.size, &why);
+    if (!applied)
         qDebug() << "补丁无法应用，下载整个文件" << patch.name << why;
-        return std::nullopt;
-    }
-    if (fileSha256(staged.device().fileName()) != file.sha256) {
+    else if (fileSha256(staged.device().fileName()) != file.sha256)
         qDebug() << "补丁结果校验值不符，下载整个文件" << file.name;
-        return std::nullopt;
-    }
-    qDebug() << "已用补丁更新" << file.name << patch.size << file.size;
-    return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;
+    else
+        return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;
+    // The part now holds what the patch made of it: the whole file starts afresh.
+    return staged.discard() ? std::nullopt : std::optional<FileResult>(FileResult::Unwritable);
 }
 
-UpdateRun::FileResult UpdateRun::fetchWhole(const ManifestFile &file, const QString &destination, const QUrl &next)
+UpdateRun::FileResult UpdateRun::fetchWhole(const ManifestFile &file, const QString &destination)
 {
+    StagedFile staged(destination, file.size, file.sha256);
+    if (!staged.isOpen())
+        return FileResult::Unwritable;
     const QUrl address = addressOf(file.name);
     transfers.resetStallCount();
     for (int attempt = 1;; ++attempt) {
-        StagedFile staged(destination);
-        if (!staged.isOpen())
-            return FileResult::Unwritable;
         HashingSink sink(staged.device());
-        const FetchResult got = transfers.fetch(address, sink, file.size, next);
+        const qint64 held = staged.size();
+        FetchResult got;
+        if (held < file.size) {
+            got = transfers.fetch(address, sink, file.size, held);
+        } else {
+            got.outcome = FetchOutcome::Done; // nothing left to ask for
+            got.received = held;
+        }
         const bool complete = got.outcome == FetchOutcome::Done && got.received == file.size;
         if (complete && (file.sha256.isEmpty() || sink.sha256() == file.sha256)) {
             // A manifest carries no permissions; the main program must stay
@@ -318,10 +320,15 @@ UpdateRun::FileResult UpdateRun::fetchWhole(const ManifestFile &file, const QStr
         }
         if (complete)
             qDebug() << "校验值不符" << file.name;
+        // What arrived whole but wrong, or cannot be continued, is fetched whole.
+        if ((got.outcome == FetchOutcome::Done || got.resumeRefused) && !staged.discard())
+            return FileResult::Unwritable;
         if (got.outcome == FetchOutcome::Cancelled)
             return FileResult::Cancelled;
         if (got.certificateRefused)
             return FileResult::CertificateRefused;
+        if (got.proxyRefused)
+            return FileResult::ProxyRefused;
         if (got.outcome == FetchOutcome::Failed)
             qDebug() << "下载失败" << got.reason;
         if (transfers.stallCount() > MaxStallsPerFile || attempt >= MaxAttemptsPerFile)

@@ -21,8 +21,11 @@
 //
 // A file is fetched again after every incomplete or mismatching attempt;
 // three stalls of one file, ten attempts, or a cancel end the run with
-// nothing installed. Staged files that match their listed hash are not
-// fetched again, so a run that failed is resumed by the next.
+// nothing installed. A transfer that was cut off continues from what is
+// staged, in the same run and in the next one; a file that arrives complete
+// but does not match is fetched whole again. Staged files that match their
+// listed hash are not fetched again, so a run that failed is resumed by the
+// next.
 //
 // Where the manifest lists a patch from the application folder's copy of a
 // file (matched by its SHA-256), the patch is fetched instead, checked
@@ -40,6 +43,7 @@ public:
         TimedOut, // a file kept stalling or never arrived complete and intact
         Cancelled, // cancelled through the fetcher
         CertificateRefused, // the server's certificate could not be verified
+        ProxyRefused, // the proxy refused the connection or the account
         ServerUnreachable, // no answer, or no connection, for the manifest
         LoginRefused, // the server refused the user name or password
         ManifestMissing, // the server has no manifest at the update location
@@ -76,7 +80,7 @@ signals:
     void fileStarted(int position, int count, const QString &fileName, qint64 size);
 
 private:
-    enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused };
+    enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused, ProxyRefused };
 
     QUrl addressOf(const QString &name) const;
     QString appPath(const QString &relative) const;
@@ -84,11 +88,10 @@ private:
     Outcome fetchManifest(QByteArray &manifest);
     bool signatureAccepted(const QByteArray &manifest);
     QString destinationOf(const ManifestFile &file) const;
-    QUrl likelyNextAddress(const QList<ManifestFile> &files, int index) const;
-    FileResult fetchFile(const ManifestFile &file, int position, int count, const QUrl &next);
+    FileResult fetchFile(const ManifestFile &file, int position, int count);
     const ManifestPatch *patchForLocalCopy(const ManifestFile &file) const;
     std::optional<FileResult> fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination);
-    FileResult fetchWhole(const ManifestFile &file, const QString &destination, const QUrl &next);
+    FileResult fetchWhole(const ManifestFile &file, const QString &destination);
 
     Fetcher transfers;
     QString location;

@@ -228,39 +228,11 @@ private slots:
         const QString address = base(scheme);
         Fetcher fetcher;
         trustTestCa(fetcher);
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(fetchInto(fetcher, address + QStringLiteral("small/%1.txt").arg(i)).result.outcome, FetchOutcome::Done);
+        for (int i = 0; i < 5; ++i) {
+            const FetchResult result = fetchInto(fetcher, address + QStringLiteral("small/%1.txt").arg(i)).result;
+            QVERIFY2(result.outcome == FetchOutcome::Done, qPrintable(result.reason));
+        }
         QCOMPARE(scheme == QLatin1String("ftp") ? ftp.logins() : web.connections(), 1);
-    }
-
-    // A request sent ahead for the announced next address is used when that
-    // address comes (on the same connection, whether its response is
-    // already in or not); when another address comes instead, that address
-    // is what arrives, never the response sent ahead.
-    void requestsSentAheadServeOnlyTheirOwnAddress_data() { connectionsAndLoginsAreReused_data(); }
-
-    void requestsSentAheadServeOnlyTheirOwnAddress()
-    {
-        QFETCH(QString, scheme);
-        const QString address = base(scheme);
-        Fetcher fetcher;
-        trustTestCa(fetcher);
-        const auto fetchAnnouncing = [&](const QString &name, const QString &next) {
-            QBuffer sink;
-            sink.open(QIODevice::WriteOnly);
-            const FetchResult result = fetcher.fetch(QUrl(address + name), sink, -1, QUrl(address + next));
-            return result.outcome == FetchOutcome::Done ? sink.data() : QByteArray("failed");
-        };
-
-        QCOMPARE(fetchAnnouncing("small/0.txt", "small/1.txt"), QByteArray(100, 'a'));
-        QTest::qWait(100); // the response sent ahead has arrived
-        QCOMPARE(fetchAnnouncing("small/1.txt", "small/empty.txt"), QByteArray(100, 'b'));
-        QCOMPARE(fetchAnnouncing("small/empty.txt", "small/2.txt"), QByteArray());
-        const int connectionsUsed = scheme == QLatin1String("ftp") ? ftp.logins() : web.connections();
-        QCOMPARE(fetchAnnouncing("small/3.txt", "small/4.txt"), QByteArray(100, 'd'));
-        QCOMPARE(fetchInto(fetcher, address + "small/4.txt").bytes, QByteArray(100, 'e'));
-
-        QCOMPARE(connectionsUsed, 1);
     }
 
     void ftpCopesWithServersThatCloseIdleConnectionsOrRefuseEpsv_data()
@@ -282,7 +254,8 @@ private slots:
         Fetcher fetcher;
         QCOMPARE(fetchInto(fetcher, address + "a.bin").bytes, content);
         QTest::qWait(pauseMs);
-        QCOMPARE(fetchInto(fetcher, address + "open/a.bin").bytes, content);
+        const Fetched second = fetchInto(fetcher, address + "open/a.bin");
+        QVERIFY2(second.bytes == content, qPrintable(second.result.reason));
         QCOMPARE(ftp.logins(), logins);
     }
 
