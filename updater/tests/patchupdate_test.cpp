@@ -1,5 +1,5 @@
 // Updates by binary patch end to end, in-process, over FTP and over HTTPS:
-// the publisher's tool makes the patches from the previous release, and an
+// manifest-tool makes the patches from the previous release, and an
 // application folder holding that release fetches only a patch (the bytes
 // the server's log counts) and ends byte for byte at the new release; a
 // local copy that no patch starts from, a patch spoiled on the server, or
@@ -10,12 +10,12 @@
 #include "filehash.h"
 #include "ftpserverfixture.h"
 #include "manifestreader.h"
-#include "manifestwriter.h"
 #include "updaterun.h"
 #include "webserverfixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -107,10 +107,12 @@ void PatchUpdateTest::initTestCase()
     QVERIFY(writeFile(previousPath(QStringLiteral("unchanged.txt")), "the same in both releases"));
     releaseFiles = QStringList {"data/data.bin", "program.exe", "records.bin", "table.bin", "unchanged.txt"};
 
-    ManifestWriter writer;
-    writer.setReleaseFolder(releasePath());
-    writer.setPreviousFolders({root.filePath(QStringLiteral("previous"))});
-    QVERIFY(writer.writeFile(releasePath(QStringLiteral("QNAPP.xml"))));
+    // The publisher's own step.
+    QProcess tool;
+    tool.start(QStringLiteral(MANIFEST_TOOL),
+        {QStringLiteral("--previous"), root.filePath(QStringLiteral("previous")), releasePath(), releasePath(QStringLiteral("QNAPP.xml"))});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
 
     // One patch per changed file, each at most half of its file; the
     // unchanged file has none.
