@@ -167,11 +167,10 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, q
     limit = sizeLimit;
     resumeAt = resumeFrom;
     address = url;
-    bool reconnected = false;
+    mayReconnect = true;
     for (int redirects = 0;; ++redirects) {
         if (!prepare(address, reconnect))
             break;
-        reconnected = reconnected || reconnect;
         reconnect = false;
         ended = false;
         stallTimer.start(dataFlowed ? stallLimitMs : firstDataLimitMs);
@@ -180,7 +179,7 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, q
             loop.exec(QEventLoop::AllEvents);
         // A transfer left half-way loses its connection here.
         multi.remove(easy.get());
-        if (reconnect && !reconnected) {
+        if (reconnect) {
             --redirects;
             continue;
         }
@@ -221,6 +220,7 @@ bool Fetcher::prepare(const QUrl &url, bool fresh)
     }
     redirectTarget.clear();
     status = 0;
+    proxyChallenged = false;
     rangeStart = -1;
     validator.clear();
     errorText[0] = '\0';
@@ -260,8 +260,9 @@ bool Fetcher::takeHeader(const QByteArray &line)
     if (!isHttp(address))
         return true;
     if (line.startsWith("HTTP/")) {
-        // A new response: an interim one, a proxy's answer to CONNECT, or the real one.
+        // A new response: an interim one, or the real one.
         status = line.split(' ').value(1).toLong();
+        proxyChallenged = proxyChallenged || status == 407;
         rangeStart = -1;
         validator.clear();
         return true;
@@ -344,7 +345,8 @@ void Fetcher::onFinished(CURLcode result)
     // idle connection): ask again, once, on a new one.
     long connects = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_NUM_CONNECTS, &connects);
-    if (connects == 0 && current.received == resumeAt && isConnectionLoss(result)) {
+    if (mayReconnect && connects == 0 && current.received == resumeAt && isConnectionLoss(result)) {
+        mayReconnect = false;
         reconnect = true;
         ended = true;
         loop.quit();
@@ -369,16 +371,17 @@ void Fetcher::onFinished(CURLcode result)
     end(FetchOutcome::Failed, reason);
 }
 
-// The proxy refused: it could not be reached or resolved, its handshake or
-// its authentication failed, or it answered 407.
+// The proxy refused: it could not be reached or resolved, its handshake
+// failed, or it did not take the account. Proxies answer a wrong account
+// with 407, some (tinyproxy) with 401 once they have asked for one.
 bool Fetcher::isProxyRefusal(CURLcode result) const
 {
     if (proxyAddress.isEmpty())
         return false;
     long connectStatus = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_HTTP_CONNECTCODE, &connectStatus);
-    return result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_PROXY || result == CURLE_COULDNT_CONNECT || connectStatus == 407
-        || status == 407;
+    return result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_PROXY || result == CURLE_COULDNT_CONNECT || connectStatus == 401
+        || connectStatus == 403 || connectStatus == 407 || status == 407 || (proxyChallenged && status == 401);
 }
 
 void Fetcher::cancel()

@@ -132,6 +132,8 @@ private:
     QByteArray validator; // its ETag, or else its Last-Modified
     QUrl redirectTarget;
     bool reconnect = false; // ask again on a new connection
+    bool mayReconnect = false; // once per fetch
+    bool proxyChallenged = false; // the proxy asked for its account (407)
     FetchResult current;
     bool ended = false;
 

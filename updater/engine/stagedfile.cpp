@@ -20,11 +20,17 @@ QString partPath(const QFileInfo &target, qint64 size, const QString &sha256)
 // The folder is made only when the file cannot be opened without it: most
 // files of a run share a folder that is already there.
 StagedFile::StagedFile(const QString &destination, qint64 size, const QString &sha256)
-    : destination(destination), part(partPath(QFileInfo(destination), size, sha256))
+    : destination(destination), part(partPath(QFileInfo(destination), size, sha256)), resumable(!sha256.isEmpty())
 {
-    const QIODevice::OpenMode mode = sha256.isEmpty() ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadWrite;
+    const QIODevice::OpenMode mode = resumable ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Truncate;
     if (!part.open(mode) && QDir().mkpath(QFileInfo(destination).absolutePath()))
         part.open(mode);
+}
+
+StagedFile::~StagedFile()
+{
+    if (part.isOpen() && (!resumable || part.size() == 0))
+        part.remove();
 }
 
 bool StagedFile::discard()

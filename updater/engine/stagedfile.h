@@ -8,14 +8,16 @@
 // commit(). The part's name says what it is to become (the destination's
 // name, its size and SHA-256), so a part left by a transfer that was cut
 // off, in this run or in an earlier one, is found again and continued. A
-// file listed without a SHA-256 could not be checked once continued: its
-// part always starts empty.
+// file listed without a SHA-256 could not be checked once continued across
+// runs: its part starts empty and goes with the StagedFile, as does an
+// empty part.
 class StagedFile
 {
 public:
     // Creates the destination's folder and opens the part; isOpen() says
     // whether that worked.
     StagedFile(const QString &destination, qint64 size, const QString &sha256);
+    ~StagedFile();
 
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
@@ -35,4 +37,5 @@ public:
 private:
     QString destination;
     QFile part;
+    bool resumable; // the part may serve a later run
 };
