@@ -247,7 +247,8 @@ const ManifestPatch *UpdateRun::patchForLocalCopy(const ManifestFile &file) cons
         return nullptr;
     const QString localSha256 = fileSha256(local);
     for (const ManifestPatch &patch : file.patches) {
-        if (patch.sourceSha256 == localSha256 && isSafeManifestName(patch.name))
+        // A patch without a size would be fetched without a bound.
+        if (patch.sourceSha256 == localSha256 && patch.size > 0 && isSafeManifestName(patch.name))
             return &patch;
     }
     qDebug() << "没有适用于本地文件的补丁" << file.name;
