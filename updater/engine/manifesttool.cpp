@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -24,6 +25,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QStringList arguments = parser.positionalArguments();
+    // A mistyped earlier release would silently give no patches.
+    for (const QString &folder : parser.values(previous)) {
+        if (!QFileInfo(folder).isDir()) {
+            std::fprintf(stderr, "manifest-tool: no such folder: %s\n", qPrintable(folder));
+            return 2;
+        }
+    }
     ManifestWriter writer;
     writer.setReleaseFolder(arguments.at(0));
     writer.setPreviousFolders(parser.values(previous));
