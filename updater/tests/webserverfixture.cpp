@@ -74,6 +74,20 @@ QString WebServerFixture::caCertificatePath() const
     return state ? state->filePath(QStringLiteral("ca.pem")) : QString();
 }
 
+QStringList WebServerFixture::protocols() const
+{
+    QFile log(state ? state->filePath(QStringLiteral("access.log")) : QString());
+    QStringList found;
+    if (log.open(QIODevice::ReadOnly)) {
+        while (!log.atEnd()) {
+            const QString protocol = QString::fromLatin1(log.readLine().trimmed().split(' ').value(2));
+            if (!found.contains(protocol))
+                found << protocol;
+        }
+    }
+    return found;
+}
+
 int WebServerFixture::connections() const
 {
     QFile log(state ? state->filePath(QStringLiteral("access.log")) : QString());
