@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
@@ -128,10 +129,23 @@ UpdateRun::Outcome UpdateRun::run()
     failedName = installStaged(applicationFolder, staged);
     if (!failedName.isEmpty())
         return Outcome::InstallationFailed;
+    removeLeftParts();
     // Only now: a failed run must not leave a new updater over an old suite.
     if (updaterStaged && !writeSelfReplaceScript(applicationFolder, UpdaterProgramName))
         qDebug() << "无法写入替换脚本"; // the old updater simply stays
     return Outcome::Installed;
+}
+
+// Parts that an earlier run left of files this release no longer lists as
+// they were: nothing will continue them.
+void UpdateRun::removeLeftParts() const
+{
+    for (const QString &folder : {StagingFolder, CacheFolder}) {
+        const QDirIterator::IteratorFlags below = folder == StagingFolder ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags;
+        QDirIterator parts(appPath(folder), {QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden, below);
+        while (parts.hasNext())
+            QFile::remove(parts.next());
+    }
 }
 
 // The manifest's bytes; Installed stands for "fetched" here, anything else

@@ -80,6 +80,7 @@ private:
     bool signatureAccepted(const QByteArray &manifest);
     QString destinationOf(const ManifestFile &file) const;
     FileResult fetchFile(const ManifestFile &file, const QString &destination);
+    void removeLeftParts() const;
 
     Fetcher transfers;
     QString location;
