@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Compares the updater with curl fetching the same files from the same local
-server, over FTP (the project's test FTP server) and over HTTPS (the test
-nginx, curl given its test CA): one large file, then many small ones. Prints
-wall times, their ratio and the updater's peak memory next to the size of
-the largest file.
+server, over FTP (the project's test FTP server), over HTTPS (the test
+nginx, curl given its test CA) and over HTTPS through an HTTP proxy with
+Basic authentication (tinyproxy): one large file, then many small ones.
+Prints wall times, their ratio and the updater's peak memory next to the
+size of the largest file.
 
 Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N]
 """
@@ -20,6 +21,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 FTP_SERVER = os.path.join(HERE, "..", "tests", "ftpserver.py")
 WEB_SERVER = os.path.join(HERE, "..", "tests", "webserver.py")
+PROXY_SERVER = os.path.join(HERE, "..", "tests", "proxyserver.py")
+# tinyproxy takes letters and digits only.
+PROXY_USER, PROXY_PASSWORD = "benchproxy", "benchproxy7"
 USER, PASSWORD = "bench", "bench-password"
 MIB = 1024 * 1024
 REPEAT = 3
@@ -91,7 +95,31 @@ class HttpsServer:
         self.process.wait()
 
 
-SERVERS = {"FTP": FtpServer, "HTTPS": HttpsServer}
+class ProxiedHttpsServer(HttpsServer):
+    """The test web server, reached through the test HTTP proxy (proxy)."""
+
+    def __enter__(self):
+        super().__enter__()
+        self.proxy_state = tempfile.mkdtemp(prefix="proxy-", dir=os.path.dirname(self.root))
+        self.proxy_process = subprocess.Popen(
+            ["/usr/bin/python3", PROXY_SERVER, "--kind", "http", "--state", self.proxy_state,
+             "--user", PROXY_USER, "--password", PROXY_PASSWORD],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        port = self.proxy_process.stdout.readline().strip()
+        if not port.isdigit():
+            self.proxy_process.kill()
+            super().__exit__()
+            raise RuntimeError("the proxy did not start")
+        self.proxy = f"http://{PROXY_USER}:{PROXY_PASSWORD}@127.0.0.1:{port}"
+        return self
+
+    def __exit__(self, *_):
+        self.proxy_process.terminate()
+        self.proxy_process.wait()
+        super().__exit__()
+
+
+SERVERS = {"FTP": FtpServer, "HTTPS": HttpsServer, "HTTPS via proxy": ProxiedHttpsServer}
 
 
 def make_release(root, files):
@@ -155,7 +183,8 @@ def run_updater(program, server, app):
     private = tempfile.mkdtemp(prefix="updater-", dir=os.path.dirname(app))
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=private, TMPDIR=private)
     start = time.monotonic()
-    updater = subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", base_url], cwd=app,
+    proxy = ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--proxy", "direct"]
+    updater = subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", *proxy, base_url], cwd=app,
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     memory = MemoryWatch(updater.pid)
     # wait4 gives the ended child's peak memory (ru_maxrss, KiB on Linux).
@@ -181,6 +210,7 @@ def run_curl_once(server, names, target):
     """Fetches the files in one curl invocation, which reuses its connection."""
     config = curl_config(server.base_url, names, target)
     trust = ["--cacert", server.ca_file] if hasattr(server, "ca_file") else []
+    trust += ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--noproxy", "*"]
     start = time.monotonic()
     subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs", *trust, "--config", config],
                    check=True)
@@ -217,7 +247,7 @@ def bench(label, files, program, manifest_tool):
                     shutil.rmtree(app)
             curl_seconds = statistics.median(curl_runs)
             updater_seconds = statistics.median(updater_runs)
-            print(f"  {scheme:5}  download {updater_seconds:6.2f} s (fetch, stage, install)   "
+            print(f"  {scheme:15}  download {updater_seconds:6.2f} s (fetch, stage, install)   "
                   f"curl {curl_seconds:6.2f} s (one process)   download / curl = {updater_seconds / curl_seconds:5.2f}"
                   f"   download peak memory {peak_kib / 1024:6.1f} MiB (largest file {largest / MIB:.3f} MiB)")
             sys.stdout.flush()

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
@@ -39,8 +40,9 @@ const qint64 MaxSignatureBytes = 64 * 1024;
 // The signature minisign writes beside a file.
 const QString SignatureSuffix = QStringLiteral(".minisig");
 // A fetched patch is kept beside the staged file it makes, hidden and under
-// a temporary name.
-const QString PatchTemplate = QStringLiteral(".XXXXXX.patch");
+// a temporary name ending as parts do, so that one a killed run left is
+// swept away with them.
+const QString PatchTemplate = QStringLiteral(".XXXXXX.patch.part");
 
 QString hiddenBeside(const QString &path, const QString &suffix)
 {
@@ -138,10 +140,23 @@ UpdateRun::Outcome UpdateRun::run()
     failedName = installStaged(applicationFolder, staged);
     if (!failedName.isEmpty())
         return Outcome::InstallationFailed;
+    removeLeftParts();
     // Only now: a failed run must not leave a new updater over an old suite.
     if (updaterStaged && !writeSelfReplaceScript(applicationFolder, UpdaterProgramName))
         qDebug() << "无法写入替换脚本"; // the old updater simply stays
     return Outcome::Installed;
+}
+
+// Parts that an earlier run left of files this release no longer lists as
+// they were: nothing will continue them.
+void UpdateRun::removeLeftParts() const
+{
+    for (const QString &folder : {StagingFolder, CacheFolder}) {
+        const QDirIterator::IteratorFlags below = folder == StagingFolder ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags;
+        QDirIterator parts(appPath(folder), {QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden, below);
+        while (parts.hasNext())
+            QFile::remove(parts.next());
+    }
 }
 
 // The manifest's bytes; Installed stands for "fetched" here, anything else

@@ -92,6 +92,7 @@ private:
     const ManifestPatch *patchForLocalCopy(const ManifestFile &file) const;
     std::optional<FileResult> fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination);
     FileResult fetchWhole(const ManifestFile &file, const QString &destination);
+    void removeLeftParts() const;
 
     Fetcher transfers;
     QString location;

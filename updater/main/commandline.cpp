@@ -29,7 +29,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         line.text = parser.errorText();
         return line;
     }
-    if (parser.isSet(help)) {
+    // --help-all too (Qt's own options are not the user's business here).
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         line.action = CommandLine::Action::ShowHelp;
         line.text = parser.helpText();
         return line;

@@ -105,6 +105,11 @@ add_executable(proxy_test ${ENGINE_TESTS_DIR}/proxy_test.cpp)
 target_link_libraries(proxy_test PRIVATE updater_engine releaseservers Qt5::Test)
 add_test(NAME proxy COMMAND proxy_test ${QTEST_ARGS})
 
+# Whole runs in-process: every way to a server, and continuing cut-off files.
+add_executable(updaterun_test ${ENGINE_TESTS_DIR}/updaterun_test.cpp)
+target_link_libraries(updaterun_test PRIVATE updater_engine releaseservers Qt5::Test)
+add_test(NAME updaterun COMMAND updaterun_test ${QTEST_ARGS})
+
 # A 5 GiB file over FTP and HTTPS, with the peak memory printed. Writes 5 GiB
 # below the build folder's temporary folder, one scheme at a time.
 add_executable(largefile_test ${ENGINE_TESTS_DIR}/largefile_test.cpp)

@@ -4,9 +4,10 @@
 Serves one folder on 127.0.0.1 over plain HTTP and over HTTPS, both behind
 basic authentication for one user with a password, from a private nginx
 process. At start it makes, with the openssl tool, a test CA and a server
-certificate signed by it. The CA certificate (the file to trust) is written
-to STATE/ca.pem; STATE/access.log lists each request's connection number,
-path and the bytes of the body sent. Once both ports answer, it prints "HTTP_PORT HTTPS_PORT"
+certificate signed by it; HTTPS offers HTTP/2. The CA certificate (the file
+to trust) is written to STATE/ca.pem; STATE/access.log lists each request's
+connection number, path, protocol (HTTP/1.1, HTTP/2.0) and the bytes of the
+body sent. Once both ports answer, it prints "HTTP_PORT HTTPS_PORT"
 alone on the first line of its output. It runs until it is terminated
 (SIGTERM or SIGINT) or the process that started it ends, and then stops
 nginx (which also ends by itself when this server process dies).
@@ -65,7 +66,7 @@ pid {state}/nginx.pid;
 error_log {state}/error.log warn;
 events {{ worker_connections 256; }}
 http {{
-    log_format connections '$connection $request_uri $body_bytes_sent';
+    log_format connections '$connection $request_uri $server_protocol $body_bytes_sent';
     access_log {state}/access.log connections;
     sendfile on;
     keepalive_requests 100000;
@@ -77,7 +78,7 @@ http {{
     scgi_temp_path {state}/scgi;
     server {{
         listen 127.0.0.1:{http_port};
-        listen 127.0.0.1:{https_port} ssl;
+        listen 127.0.0.1:{https_port} ssl http2;
         ssl_certificate {state}/server.pem;
         ssl_certificate_key {state}/server.key;
         root {root};

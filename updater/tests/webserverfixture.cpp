@@ -74,7 +74,7 @@ QString WebServerFixture::caCertificatePath() const
     return state ? state->filePath(QStringLiteral("ca.pem")) : QString();
 }
 
-// Each line of the access log: connection number, path, body bytes sent.
+// Each line of the access log: connection number, path, protocol, body bytes sent.
 QList<QList<QByteArray>> WebServerFixture::accessLog() const
 {
     QList<QList<QByteArray>> lines;
@@ -84,6 +84,17 @@ QList<QList<QByteArray>> WebServerFixture::accessLog() const
             lines << log.readLine().trimmed().split(' ');
     }
     return lines;
+}
+
+QStringList WebServerFixture::protocols() const
+{
+    QStringList found;
+    for (const QList<QByteArray> &line : accessLog()) {
+        const QString protocol = QString::fromLatin1(line.value(2));
+        if (!found.contains(protocol))
+            found << protocol;
+    }
+    return found;
 }
 
 int WebServerFixture::connections() const
@@ -98,6 +109,6 @@ qint64 WebServerFixture::bytesSent() const
 {
     qint64 sent = 0;
     for (const QList<QByteArray> &line : accessLog())
-        sent += line.value(2).toLongLong();
+        sent += line.value(3).toLongLong();
     return sent;
 }

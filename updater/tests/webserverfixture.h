@@ -44,6 +44,8 @@ public:
     QString caCertificatePath() const;
     // How many connections the requests so far came over.
     int connections() const;
+    // The protocols of the requests so far ("HTTP/1.1", "HTTP/2.0").
+    QStringList protocols() const;
     // Bytes of bodies sent so far, as the access log counts them.
     qint64 bytesSent() const;
 
