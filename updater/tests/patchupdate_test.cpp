@@ -1,5 +1,6 @@
 // Updates by binary patch end to end, in-process, over FTP and over HTTPS:
-// manifest-tool makes the patches from the previous release, and an
+// manifest-tool makes the patches from the previous release, minisign signs
+// the manifest (and with it the patches' hashes), and an
 // application folder holding that release fetches only a patch (the bytes
 // the server's log counts) and ends byte for byte at the new release; a
 // local copy that no patch starts from, a patch spoiled on the server, or
@@ -73,9 +74,11 @@ private:
     QString releasePath(const QString &name = QString()) const { return root.filePath(QStringLiteral("server/") + ReleaseLocation + name); }
     QString previousPath(const QString &name) const { return root.filePath(QStringLiteral("previous/") + name); }
     QString startServer(const QString &scheme, const QString &app);
+    void minisign(const QStringList &arguments);
     qint64 bytesSent(const QString &scheme) const { return scheme == QLatin1String("ftp") ? ftp.bytesSent() : web.bytesSent(); }
 
     QTemporaryDir root;
+    QTemporaryDir keys;
     FtpServerFixture ftp;
     WebServerFixture web;
     QStringList releaseFiles;
@@ -150,6 +153,19 @@ void PatchUpdateTest::initTestCase()
         }
     }
     QVERIFY(writeFile(releasePath(QStringLiteral("QNAPP.xml")), manifestText));
+
+    minisign({"-G", "-W", "-p", "update-key.pub", "-s", "update.key"});
+    minisign({"-S", "-s", "update.key", "-m", releasePath(QStringLiteral("QNAPP.xml"))});
+}
+
+void PatchUpdateTest::minisign(const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(keys.path());
+    process.start(QStringLiteral("minisign"), arguments);
+    process.closeWriteChannel();
+    QVERIFY2(process.waitForFinished(30000), "minisign did not finish");
+    QCOMPARE(process.exitCode(), 0);
 }
 
 void PatchUpdateTest::updates_data()
@@ -184,6 +200,8 @@ void PatchUpdateTest::updates()
         QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
         QVERIFY(QFile::copy(name == file && localFromPreviousRelease ? previousPath(name) : releasePath(name), target));
     }
+    QVERIFY(QDir(app.path()).mkpath(QStringLiteral("config")));
+    QVERIFY(QFile::copy(keys.filePath(QStringLiteral("update-key.pub")), app.filePath(UpdateRun::UpdateKeyFile)));
     if (!localFromPreviousRelease) {
         QVERIFY(QFile::remove(app.filePath(file)));
         QVERIFY(writeFile(app.filePath(file), randomBytes(DataSize, 3)));
@@ -199,7 +217,8 @@ void PatchUpdateTest::updates()
     QCOMPARE(run.run(), UpdateRun::Outcome::Installed);
 
     const qint64 size = QFileInfo(releasePath(file)).size();
-    const qint64 fetched = bytesSent(scheme) - QFileInfo(releasePath(QStringLiteral("QNAPP.xml"))).size();
+    const qint64 fetched = bytesSent(scheme) - QFileInfo(releasePath(QStringLiteral("QNAPP.xml"))).size()
+        - QFileInfo(releasePath(QStringLiteral("QNAPP.xml.minisig"))).size();
     qInfo("%s: %lld of %lld bytes fetched", qPrintable(file), fetched, size);
     QCOMPARE(announced, fetched);
     if (maxPercentFetched > 0)
@@ -216,7 +235,7 @@ QString PatchUpdateTest::startServer(const QString &scheme, const QString &app)
 {
     if (scheme == QLatin1String("ftp"))
         return ftp.start(root.filePath(QStringLiteral("server")));
-    if (!web.start(root.filePath(QStringLiteral("server"))) || !QDir(app).mkpath(QStringLiteral("config"))
+    if (!web.start(root.filePath(QStringLiteral("server")))
         || !QFile::copy(web.caCertificatePath(), QDir(app).filePath(UpdateRun::ExtraCaCertificatesFile)))
         return QString();
     return web.httpsBase();
