@@ -108,7 +108,7 @@ UpdateRun::Outcome UpdateRun::run()
         return Outcome::ManifestUnreadable;
     }
 
-    const QList<ManifestFile> fetchList = filesToFetch(Manifest::fromRows(reader.rows()), applicationFolder);
+    const QList<ManifestFile> fetchList = filesToFetch(Manifest::fromRows(reader.rows()), applicationFolder, &localSha256s);
     if (fetchList.isEmpty())
         return Outcome::NothingToUpdate;
     QStringList staged;
@@ -260,7 +260,8 @@ const ManifestPatch *UpdateRun::patchForLocalCopy(const ManifestFile &file) cons
     const QString local = appPath(file.name);
     if (!QFileInfo(local).isFile())
         return nullptr;
-    const QString localSha256 = fileSha256(local);
+    // Hashed already by the comparison when the local copy has the listed size.
+    const QString localSha256 = localSha256s.contains(file.name) ? localSha256s.value(file.name) : fileSha256(local);
     for (const ManifestPatch &patch : file.patches) {
         // A patch without a size would be fetched without a bound.
         if (patch.sourceSha256 == localSha256 && patch.size > 0 && isSafeManifestName(patch.name))

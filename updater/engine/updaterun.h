@@ -3,6 +3,7 @@
 #include "fetcher.h"
 #include "manifest.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -95,6 +96,7 @@ private:
     void removeLeftParts() const;
 
     Fetcher transfers;
+    QHash<QString, QString> localSha256s; // of the application folder's copies hashed so far, by name
     QString location;
     QString applicationFolder;
     QString failedName;
