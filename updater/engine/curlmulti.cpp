@@ -96,15 +96,15 @@ void CurlMulti::act(curl_socket_t socket, int events)
 {
     int running = 0;
     curl_multi_socket_action(multi.get(), socket, events, &running);
-    // libcurl 7.88 may leave an FTP transfer that is about to open its data
-    // connection with neither a socket to watch nor a time-out, so that no
-    // socket action would ever run it again; curl_multi_perform runs every
-    // transfer, whatever it waits for.
-    const auto stuck = [this, &running] { return running > 0 && sockets.empty() && !timer.isActive(); };
-    if (stuck())
+    // libcurl 7.88 does not always report the socket of an FTP data
+    // connection that it is opening: it would wait for its own next
+    // time-out (200 ms per file) with nothing watched. While transfers run
+    // with no socket to watch, curl_multi_perform (which runs every
+    // transfer, whatever it waits for) goes on every millisecond.
+    if (running > 0 && sockets.empty())
         curl_multi_perform(multi.get(), &running);
-    if (stuck())
-        timer.start(1); // and again, from the event loop
+    if (running > 0 && sockets.empty())
+        timer.start(1);
     reportFinished();
 }
 

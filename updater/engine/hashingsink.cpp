@@ -17,6 +17,8 @@ HashingSink::HashingSink(QIODevice &target) : target(target)
     qint64 got = 0;
     while ((got = target.read(block.data(), ReadBlockSize)) > 0)
         hash.add(block.data(), got);
+    // New data goes at the end, even after a short read.
+    target.seek(target.size());
 }
 
 QString HashingSink::sha256()
