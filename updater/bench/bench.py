@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Compares the updater with curl fetching the same files from the same local
-server, over FTP (the project's test FTP server) and over HTTPS (the test
-nginx, curl given its test CA): one large file, then many small ones. Prints
-wall times, their ratio and the updater's peak memory next to the size of
-the largest file.
+server, over FTP (the project's test FTP server), over HTTPS (the test
+nginx, curl given its test CA) and over HTTPS through an HTTP proxy with
+Basic authentication (tinyproxy): one large file, then many small ones.
+Prints wall times, their ratio and the updater's peak memory next to the
+size of the largest file.
 
 Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N]
 """
@@ -14,11 +15,15 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FTP_SERVER = os.path.join(HERE, "..", "tests", "ftpserver.py")
 WEB_SERVER = os.path.join(HERE, "..", "tests", "webserver.py")
+PROXY_SERVER = os.path.join(HERE, "..", "tests", "proxyserver.py")
+# tinyproxy takes letters and digits only.
+PROXY_USER, PROXY_PASSWORD = "benchproxy", "benchproxy7"
 USER, PASSWORD = "bench", "bench-password"
 MIB = 1024 * 1024
 REPEAT = 3
@@ -33,8 +38,10 @@ class FtpServer:
         self.root = root
 
     def __enter__(self):
+        self.transfer_log = tempfile.mktemp(prefix="ftp-transfers-", dir=os.path.dirname(self.root))
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", FTP_SERVER, "--root", self.root, "--user", USER, "--password", PASSWORD],
+            ["/usr/bin/python3", FTP_SERVER, "--root", self.root, "--user", USER, "--password", PASSWORD,
+             "--transfer-log", self.transfer_log],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         port = self.process.stdout.readline().strip()
         if not port.isdigit():
@@ -43,6 +50,13 @@ class FtpServer:
         self.base_url = f"ftp://{USER}:{PASSWORD}@127.0.0.1:{port}/"
         return self
 
+    def bytes_sent(self):
+        """Bytes of files sent so far, from the server's transfer log."""
+        if not os.path.exists(self.transfer_log):
+            return 0
+        with open(self.transfer_log) as log:
+            return sum(int(line.split()[-1]) for line in log if line.strip())
+
     def __exit__(self, *_):
         self.process.terminate()
         self.process.wait()
@@ -50,16 +64,18 @@ class FtpServer:
 
 class HttpsServer:
     """The project's test web server (nginx) on 127.0.0.1, serving root over
-    HTTPS with a test CA, whose certificate is ca_file."""
+    HTTPS with a test CA, whose certificate is ca_file; with rate, each
+    response is sent at most that many bytes per second."""
 
-    def __init__(self, root):
+    def __init__(self, root, rate=0):
         self.root = root
+        self.rate = rate
 
     def __enter__(self):
         self.state = tempfile.mkdtemp(prefix="web-", dir=os.path.dirname(self.root))
         self.process = subprocess.Popen(
             ["/usr/bin/python3", WEB_SERVER, "--root", self.root, "--state", self.state,
-             "--user", USER, "--password", PASSWORD],
+             "--user", USER, "--password", PASSWORD, "--rate", str(self.rate)],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         ports = self.process.stdout.readline().split()
         if len(ports) != 2:
@@ -69,12 +85,41 @@ class HttpsServer:
         self.ca_file = os.path.join(self.state, "ca.pem")
         return self
 
+    def bytes_sent(self):
+        """Bytes of bodies sent so far, from nginx's access log."""
+        with open(os.path.join(self.state, "access.log")) as log:
+            return sum(int(line.split()[-1]) for line in log if line.strip())
+
     def __exit__(self, *_):
         self.process.terminate()
         self.process.wait()
 
 
-SERVERS = {"FTP": FtpServer, "HTTPS": HttpsServer}
+class ProxiedHttpsServer(HttpsServer):
+    """The test web server, reached through the test HTTP proxy (proxy)."""
+
+    def __enter__(self):
+        super().__enter__()
+        self.proxy_state = tempfile.mkdtemp(prefix="proxy-", dir=os.path.dirname(self.root))
+        self.proxy_process = subprocess.Popen(
+            ["/usr/bin/python3", PROXY_SERVER, "--kind", "http", "--state", self.proxy_state,
+             "--user", PROXY_USER, "--password", PROXY_PASSWORD],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        port = self.proxy_process.stdout.readline().strip()
+        if not port.isdigit():
+            self.proxy_process.kill()
+            super().__exit__()
+            raise RuntimeError("the proxy did not start")
+        self.proxy = f"http://{PROXY_USER}:{PROXY_PASSWORD}@127.0.0.1:{port}"
+        return self
+
+    def __exit__(self, *_):
+        self.proxy_process.terminate()
+        self.proxy_process.wait()
+        super().__exit__()
+
+
+SERVERS = {"FTP": FtpServer, "HTTPS": HttpsServer, "HTTPS via proxy": ProxiedHttpsServer}
 
 
 def make_release(root, files):
@@ -92,14 +137,43 @@ def make_release(root, files):
     return release
 
 
+class MemoryWatch:
+    """Samples a process's resident memory every few milliseconds until it
+    ends: the peaks of its private (anonymous) pages and of mapped file
+    pages, in KiB, kept apart."""
+
+    FIELDS = ("RssAnon", "RssFile", "RssShmem")
+
+    def __init__(self, pid):
+        self.path = f"/proc/{pid}/status"
+        self.peak = dict.fromkeys(self.FIELDS, 0)
+        self.thread = threading.Thread(target=self._watch, daemon=True)
+        self.thread.start()
+
+    def _watch(self):
+        while True:
+            try:
+                with open(self.path) as status:
+                    for line in status:
+                        name, _, value = line.partition(":")
+                        if name in self.peak:
+                            self.peak[name] = max(self.peak[name], int(value.split()[0]))
+            except (OSError, ValueError, IndexError):
+                return  # ended (or a zombie without memory figures)
+            time.sleep(0.005)
+
+    def join(self):
+        self.thread.join()
+
+
 def run_updater(program, server, app):
-    """Runs the updater in a fresh application folder until it has installed
-    everything and ended by itself; returns (seconds, peak KiB). The time
-    runs from the start of the process to its end, as for curl."""
+    """Runs the updater in an application folder until it has installed
+    everything and ended by itself; returns (seconds, peak KiB, MemoryWatch).
+    The time runs from the start of the process to its end, as for curl."""
     base_url = server.base_url
     shutil.copy(program, os.path.join(app, "download.exe"))
     if hasattr(server, "ca_file"):
-        os.makedirs(os.path.join(app, "config"))
+        os.makedirs(os.path.join(app, "config"), exist_ok=True)
         shutil.copy(server.ca_file, os.path.join(app, "config", "ca-certificates.pem"))
     # A private temporary folder gives the updater its own single-instance
     # keys, so an updater running elsewhere on the machine does not stop it.
@@ -109,15 +183,18 @@ def run_updater(program, server, app):
     private = tempfile.mkdtemp(prefix="updater-", dir=os.path.dirname(app))
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=private, TMPDIR=private)
     start = time.monotonic()
-    updater = subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", base_url], cwd=app,
+    proxy = ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--proxy", "direct"]
+    updater = subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", *proxy, base_url], cwd=app,
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    memory = MemoryWatch(updater.pid)
     # wait4 gives the ended child's peak memory (ru_maxrss, KiB on Linux).
     _, status, usage = os.wait4(updater.pid, 0)
+    memory.join()
     seconds = time.monotonic() - start
     updater.returncode = os.waitstatus_to_exitcode(status)
     if updater.returncode != UPDATE_COMPLETED:
         raise RuntimeError(f"the update did not complete (exit code {updater.returncode})")
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_maxrss, memory
 
 
 def curl_config(base_url, names, target):
@@ -133,6 +210,7 @@ def run_curl_once(server, names, target):
     """Fetches the files in one curl invocation, which reuses its connection."""
     config = curl_config(server.base_url, names, target)
     trust = ["--cacert", server.ca_file] if hasattr(server, "ca_file") else []
+    trust += ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--noproxy", "*"]
     start = time.monotonic()
     subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs", *trust, "--config", config],
                    check=True)
@@ -160,7 +238,7 @@ def bench(label, files, program, manifest_tool):
                     shutil.rmtree(curl_dir)
                     app = os.path.join(root, "app-" + scheme)
                     os.makedirs(app)
-                    seconds, peak = run_updater(program, server, app)
+                    seconds, peak, _ = run_updater(program, server, app)
                     updater_runs.append(seconds)
                     peak_kib = max(peak_kib, peak)
                     for name, size in files:
@@ -169,7 +247,7 @@ def bench(label, files, program, manifest_tool):
                     shutil.rmtree(app)
             curl_seconds = statistics.median(curl_runs)
             updater_seconds = statistics.median(updater_runs)
-            print(f"  {scheme:5}  download {updater_seconds:6.2f} s (fetch, stage, install)   "
+            print(f"  {scheme:15}  download {updater_seconds:6.2f} s (fetch, stage, install)   "
                   f"curl {curl_seconds:6.2f} s (one process)   download / curl = {updater_seconds / curl_seconds:5.2f}"
                   f"   download peak memory {peak_kib / 1024:6.1f} MiB (largest file {largest / MIB:.3f} MiB)")
             sys.stdout.flush()

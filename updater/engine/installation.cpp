@@ -265,9 +265,9 @@ void finishInterruptedInstallation(const QString &appFolder)
 {
     const QDir app(appFolder);
     const InstallJournal journal(appFolder);
-    // Parts of files whose transfer was cut off (where the system gives
-    // them a name), a journal cut off while it was written.
-    removeStaged(app, QStringLiteral(".*.part"));
+    // A journal cut off while it was written. Parts of files whose transfer
+    // was cut off stay: the next fetch continues them, and a completed run
+    // removes what it did not use.
     QFile::remove(journal.path() + QStringLiteral(".new"));
     if (!journal.exists()) {
         removeBackups(app);

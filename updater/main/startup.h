@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QApplication;
 
 // The updater's entry point: single-instance guard, the end of an installation
@@ -15,3 +17,7 @@ void applyStyleSheet(QApplication &app);
 
 // The server index from "config/user.ini"; 0 when missing or not a number.
 int readServerIndex();
+
+// The proxy from "config/user.ini" ([Network] Proxy=): an address, "direct",
+// or empty for the system's settings.
+QString readProxySetting();
