@@ -4,7 +4,8 @@ server, over FTP (the project's test FTP server), over HTTPS (the test
 nginx, curl given its test CA) and over HTTPS through an HTTP proxy with
 Basic authentication (tinyproxy): one large file, then many small ones.
 Prints wall times, their ratio and the updater's peak memory next to the
-size of the largest file.
+size of the largest file. Last, the large file once more over FTP with the
+connection dropped at half: what the server sent in all, against the file.
 
 Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N]
 """
@@ -31,14 +32,17 @@ UPDATE_COMPLETED = 0
 
 
 class FtpServer:
-    """The project's test FTP server on 127.0.0.1, serving root."""
+    """The project's test FTP server on 127.0.0.1, serving root; options go
+    to ftpserver.py as they are."""
 
-    def __init__(self, root):
+    def __init__(self, root, options=()):
         self.root = root
+        self.options = list(options)
 
     def __enter__(self):
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", FTP_SERVER, "--root", self.root, "--user", USER, "--password", PASSWORD],
+            ["/usr/bin/python3", FTP_SERVER, "--root", self.root, "--user", USER, "--password", PASSWORD,
+             *self.options],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         port = self.process.stdout.readline().strip()
         if not port.isdigit():
@@ -205,6 +209,29 @@ def bench(label, files, program, manifest_tool):
             sys.stdout.flush()
 
 
+def bench_resume(program, manifest_tool, mib):
+    """One run whose transfer the server cuts at half; the bytes the server
+    sent in all (the cut transfer and the rest) against the file's size."""
+    size = mib * MIB
+    with tempfile.TemporaryDirectory(prefix="updater-bench-", dir=os.environ.get("BENCH_TMP")) as root:
+        release = make_release(root, [("large.bin", size)])
+        manifest = os.path.join(root, "QNAPP.xml")
+        subprocess.run([manifest_tool, release, manifest], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.move(manifest, os.path.join(release, "QNAPP.xml"))
+        log = os.path.join(root, "transfers.txt")
+        app = os.path.join(root, "app")
+        os.makedirs(app)
+        with FtpServer(os.path.join(root, "server"), ["--pace", "large.bin=cut", "--transfer-log", log]) as server:
+            seconds, _ = run_updater(program, server, app)
+        if os.path.getsize(os.path.join(app, "large.bin")) != size:
+            raise RuntimeError("large.bin was not installed completely")
+        with open(log) as f:
+            sent = sum(int(line.split()[-1]) for line in f if line.startswith("large.bin "))
+        print(f"one file of {mib} MiB over FTP, connection dropped at half: installed in {seconds:.2f} s, "
+              f"the server sent {sent / MIB:.1f} MiB = {sent / size:.2f} x the file")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -217,6 +244,7 @@ def main():
     bench(f"{args.small_count} files of 4 KiB",
           [(f"small/{i:04d}.dat", 4096) for i in range(args.small_count)],
           args.program, args.manifest_tool)
+    bench_resume(args.program, args.manifest_tool, args.large_mib)
 
 
 if __name__ == "__main__":
