@@ -4,12 +4,14 @@ server, over FTP (the project's test FTP server), over HTTPS (the test
 nginx, curl given its test CA) and over HTTPS through an HTTP proxy with
 Basic authentication (tinyproxy): one large file, then many small ones.
 Prints wall times, their ratio and the updater's peak memory next to the
-size of the largest file. Last, the large file once more over FTP with the
-connection dropped at half: what the server sent in all, against the file.
+size of the largest file. Last, the large file once more over FTP, with the
+connection dropped at half, and with the updater killed at about half and
+started again: what the server sent, against the file.
 
 Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N]
 """
 import argparse
+import glob
 import os
 import shutil
 import statistics
@@ -124,14 +126,12 @@ def make_release(root, files):
     return release
 
 
-def run_updater(program, server, app):
-    """Runs the updater in a fresh application folder until it has installed
-    everything and ended by itself; returns (seconds, peak KiB). The time
-    runs from the start of the process to its end, as for curl."""
-    base_url = server.base_url
+def start_updater(program, server, app):
+    """Starts the updater in the application folder app, to fetch from
+    server and end by itself."""
     shutil.copy(program, os.path.join(app, "download.exe"))
     if hasattr(server, "ca_file"):
-        os.makedirs(os.path.join(app, "config"))
+        os.makedirs(os.path.join(app, "config"), exist_ok=True)
         shutil.copy(server.ca_file, os.path.join(app, "config", "ca-certificates.pem"))
     # A private temporary folder gives the updater its own single-instance
     # keys, so an updater running elsewhere on the machine does not stop it.
@@ -140,10 +140,17 @@ def run_updater(program, server, app):
     # that an earlier run, stopped by a signal, left behind.
     private = tempfile.mkdtemp(prefix="updater-", dir=os.path.dirname(app))
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=private, TMPDIR=private)
-    start = time.monotonic()
     proxy = ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--proxy", "direct"]
-    updater = subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", *proxy, base_url], cwd=app,
-                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", *proxy, server.base_url], cwd=app,
+                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def run_updater(program, server, app):
+    """Runs the updater in a fresh application folder until it has installed
+    everything and ended by itself; returns (seconds, peak KiB). The time
+    runs from the start of the process to its end, as for curl."""
+    start = time.monotonic()
+    updater = start_updater(program, server, app)
     # wait4 gives the ended child's peak memory (ru_maxrss, KiB on Linux).
     _, status, usage = os.wait4(updater.pid, 0)
     seconds = time.monotonic() - start
@@ -209,9 +216,34 @@ def bench(label, files, program, manifest_tool):
             sys.stdout.flush()
 
 
+def sent_of(log, name):
+    """The bytes the FTP server's transfer log says it sent of name."""
+    with open(log) as f:
+        return sum(int(line.split()[-1]) for line in f if line.split()[0] == name)
+
+
+def kill_at_half(program, server, app, size):
+    """Starts the updater and kills it (SIGKILL) once its staged part of
+    large.bin holds half of it; returns the bytes the part holds."""
+    updater = start_updater(program, server, app)
+    part = None
+    while updater.poll() is None:
+        parts = glob.glob(os.path.join(app, "cache", "update_temp", ".large.bin.*.part"))
+        part = parts[0] if parts else None
+        if part and os.path.getsize(part) >= size // 2:
+            updater.kill()
+            break
+        time.sleep(0.002)
+    updater.wait()
+    if not part:
+        raise RuntimeError("the updater ended before its part held half of the file")
+    return os.path.getsize(part)
+
+
 def bench_resume(program, manifest_tool, mib):
-    """One run whose transfer the server cuts at half; the bytes the server
-    sent in all (the cut transfer and the rest) against the file's size."""
+    """A run whose transfer the server cuts at half, and a run killed at
+    about half followed by one more: the bytes the server sent for each
+    against the file's size."""
     size = mib * MIB
     with tempfile.TemporaryDirectory(prefix="updater-bench-", dir=os.environ.get("BENCH_TMP")) as root:
         release = make_release(root, [("large.bin", size)])
@@ -219,17 +251,29 @@ def bench_resume(program, manifest_tool, mib):
         subprocess.run([manifest_tool, release, manifest], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.move(manifest, os.path.join(release, "QNAPP.xml"))
+        print(f"one file of {mib} MiB over FTP, continued:")
         log = os.path.join(root, "transfers.txt")
-        app = os.path.join(root, "app")
-        os.makedirs(app)
+        cut = os.path.join(root, "app-cut")
+        os.makedirs(cut)
         with FtpServer(os.path.join(root, "server"), ["--pace", "large.bin=cut", "--transfer-log", log]) as server:
-            seconds, _ = run_updater(program, server, app)
-        if os.path.getsize(os.path.join(app, "large.bin")) != size:
-            raise RuntimeError("large.bin was not installed completely")
-        with open(log) as f:
-            sent = sum(int(line.split()[-1]) for line in f if line.startswith("large.bin "))
-        print(f"one file of {mib} MiB over FTP, connection dropped at half: installed in {seconds:.2f} s, "
-              f"the server sent {sent / MIB:.1f} MiB = {sent / size:.2f} x the file")
+            seconds, _ = run_updater(program, server, cut)
+        sent = sent_of(log, "large.bin")
+        print(f"  connection dropped at half: installed in {seconds:.2f} s; the server sent "
+              f"{sent / MIB:.1f} MiB = {sent / size:.2f} x the file")
+        os.remove(log)
+        killed = os.path.join(root, "app-killed")
+        os.makedirs(killed)
+        with FtpServer(os.path.join(root, "server"), ["--transfer-log", log]) as server:
+            held = kill_at_half(program, server, killed, size)
+            time.sleep(0.5)  # the server logs the transfer the kill ended
+            before = sent_of(log, "large.bin")
+            seconds, _ = run_updater(program, server, killed)
+            rest = sent_of(log, "large.bin") - before
+        for app in (cut, killed):
+            if os.path.getsize(os.path.join(app, "large.bin")) != size:
+                raise RuntimeError("large.bin was not installed completely")
+        print(f"  updater killed with {held / MIB:.1f} MiB staged: the next run installed in {seconds:.2f} s; "
+              f"the server sent it {rest / MIB:.1f} MiB (the rest: {(size - held) / MIB:.1f} MiB)")
 
 
 def main():
