@@ -4,11 +4,14 @@ server, over FTP (the project's test FTP server), over HTTPS (the test
 nginx, curl given its test CA) and over HTTPS through an HTTP proxy with
 Basic authentication (tinyproxy): one large file, then many small ones.
 Prints wall times, their ratio and the updater's peak memory next to the
-size of the largest file.
+size of the largest file. Last, the large file once more over FTP, with the
+connection dropped at half, and with the updater killed at about half and
+started again: what the server sent, against the file.
 
 Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N]
 """
 import argparse
+import glob
 import os
 import shutil
 import statistics
@@ -32,16 +35,18 @@ UPDATE_COMPLETED = 0
 
 
 class FtpServer:
-    """The project's test FTP server on 127.0.0.1, serving root."""
+    """The project's test FTP server on 127.0.0.1, serving root; options go
+    to ftpserver.py as they are."""
 
-    def __init__(self, root):
+    def __init__(self, root, options=()):
         self.root = root
+        self.options = list(options)
 
     def __enter__(self):
         self.transfer_log = tempfile.mktemp(prefix="ftp-transfers-", dir=os.path.dirname(self.root))
         self.process = subprocess.Popen(
             ["/usr/bin/python3", FTP_SERVER, "--root", self.root, "--user", USER, "--password", PASSWORD,
-             "--transfer-log", self.transfer_log],
+             "--transfer-log", self.transfer_log, *self.options],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         port = self.process.stdout.readline().strip()
         if not port.isdigit():
@@ -137,6 +142,25 @@ def make_release(root, files):
     return release
 
 
+def start_updater(program, server, app):
+    """Starts the updater in the application folder app, to fetch from
+    server and end by itself."""
+    shutil.copy(program, os.path.join(app, "download.exe"))
+    if hasattr(server, "ca_file"):
+        os.makedirs(os.path.join(app, "config"), exist_ok=True)
+        shutil.copy(server.ca_file, os.path.join(app, "config", "ca-certificates.pem"))
+    # A private temporary folder gives the updater its own single-instance
+    # keys, so an updater running elsewhere on the machine does not stop it.
+    # The folders stay until the end of the benchmark: Unix derives the keys
+    # from the key files' inodes, and a reused inode would meet the guard
+    # that an earlier run, stopped by a signal, left behind.
+    private = tempfile.mkdtemp(prefix="updater-", dir=os.path.dirname(app))
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=private, TMPDIR=private)
+    proxy = ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--proxy", "direct"]
+    return subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", *proxy, server.base_url], cwd=app,
+                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 class MemoryWatch:
     """Samples a process's resident memory every few milliseconds until it
     ends: the peaks of its private (anonymous) pages and of mapped file
@@ -170,22 +194,8 @@ def run_updater(program, server, app):
     """Runs the updater in an application folder until it has installed
     everything and ended by itself; returns (seconds, peak KiB, MemoryWatch).
     The time runs from the start of the process to its end, as for curl."""
-    base_url = server.base_url
-    shutil.copy(program, os.path.join(app, "download.exe"))
-    if hasattr(server, "ca_file"):
-        os.makedirs(os.path.join(app, "config"), exist_ok=True)
-        shutil.copy(server.ca_file, os.path.join(app, "config", "ca-certificates.pem"))
-    # A private temporary folder gives the updater its own single-instance
-    # keys, so an updater running elsewhere on the machine does not stop it.
-    # The folders stay until the end of the benchmark: Unix derives the keys
-    # from the key files' inodes, and a reused inode would meet the guard
-    # that an earlier run, stopped by a signal, left behind.
-    private = tempfile.mkdtemp(prefix="updater-", dir=os.path.dirname(app))
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=private, TMPDIR=private)
     start = time.monotonic()
-    proxy = ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--proxy", "direct"]
-    updater = subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", *proxy, base_url], cwd=app,
-                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    updater = start_updater(program, server, app)
     memory = MemoryWatch(updater.pid)
     # wait4 gives the ended child's peak memory (ru_maxrss, KiB on Linux).
     _, status, usage = os.wait4(updater.pid, 0)
@@ -253,6 +263,64 @@ def bench(label, files, program, manifest_tool):
             sys.stdout.flush()
 
 
+def sent_of(log, name):
+    """The bytes the FTP server's transfer log says it sent of name."""
+    with open(log) as f:
+        return sum(int(line.split()[-1]) for line in f if line.split()[0] == name)
+
+
+def kill_at_half(program, server, app, size):
+    """Starts the updater and kills it (SIGKILL) once its staged part of
+    large.bin holds half of it; returns the bytes the part holds."""
+    updater = start_updater(program, server, app)
+    part = None
+    while updater.poll() is None:
+        parts = glob.glob(os.path.join(app, "cache", "update_temp", ".large.bin.*.part"))
+        part = parts[0] if parts else None
+        if part and os.path.getsize(part) >= size // 2:
+            updater.kill()
+            break
+        time.sleep(0.002)
+    updater.wait()
+    if not part:
+        raise RuntimeError("the updater ended before its part held half of the file")
+    return os.path.getsize(part)
+
+
+def bench_resume(program, manifest_tool, mib):
+    """A run whose transfer the server cuts at half, and a run killed at
+    about half followed by one more: the bytes the server sent for each
+    against the file's size."""
+    size = mib * MIB
+    with tempfile.TemporaryDirectory(prefix="updater-bench-", dir=os.environ.get("BENCH_TMP")) as root:
+        release = make_release(root, [("large.bin", size)])
+        manifest = os.path.join(root, "QNAPP.xml")
+        subprocess.run([manifest_tool, release, manifest], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.move(manifest, os.path.join(release, "QNAPP.xml"))
+        print(f"one file of {mib} MiB over FTP, continued:")
+        cut = os.path.join(root, "app-cut")
+        os.makedirs(cut)
+        with FtpServer(os.path.join(root, "server"), ["--pace", "large.bin=cut"]) as server:
+            seconds, _, _ = run_updater(program, server, cut)
+            sent = sent_of(server.transfer_log, "large.bin")
+        print(f"  connection dropped at half: installed in {seconds:.2f} s; the server sent "
+              f"{sent / MIB:.1f} MiB = {sent / size:.2f} x the file")
+        killed = os.path.join(root, "app-killed")
+        os.makedirs(killed)
+        with FtpServer(os.path.join(root, "server")) as server:
+            held = kill_at_half(program, server, killed, size)
+            time.sleep(0.5)  # the server logs the transfer the kill ended
+            before = sent_of(server.transfer_log, "large.bin")
+            seconds, _, _ = run_updater(program, server, killed)
+            rest = sent_of(server.transfer_log, "large.bin") - before
+        for app in (cut, killed):
+            if os.path.getsize(os.path.join(app, "large.bin")) != size:
+                raise RuntimeError("large.bin was not installed completely")
+        print(f"  updater killed with {held / MIB:.1f} MiB staged: the next run installed in {seconds:.2f} s; "
+              f"the server sent it {rest / MIB:.1f} MiB (the rest: {(size - held) / MIB:.1f} MiB)")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -265,6 +333,7 @@ def main():
     bench(f"{args.small_count} files of 4 KiB",
           [(f"small/{i:04d}.dat", 4096) for i in range(args.small_count)],
           args.program, args.manifest_tool)
+    bench_resume(args.program, args.manifest_tool, args.large_mib)
 
 
 if __name__ == "__main__":
