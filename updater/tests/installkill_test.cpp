@@ -146,8 +146,10 @@ private:
             for (char *at = buffer; at < buffer + got;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(at);
                 const QByteArray name(event->len ? event->name : "");
+                // A fetched part taking its staged name is not a step of the
+                // installation yet.
                 if (event->wd != cacheWatch)
-                    steps += (event->mask & IN_MOVED_FROM) != 0;
+                    steps += (event->mask & IN_MOVED_FROM) != 0 && !name.endsWith(".part");
                 else if (name == JournalFileName)
                     steps += (event->mask & (IN_MOVED_TO | IN_DELETE)) != 0;
                 else if (name == UpdaterProgramName.toUtf8())
