@@ -20,6 +20,8 @@ enum class KeyCommand {
     Redo,           // Ctrl+Alt+Y, and Ctrl+Y / Ctrl+Shift+Z while drawing
     Snapshot,       // Ctrl+Alt+S
     Release,        // Escape while drawing
+    Whiteboard,     // Ctrl+Alt+W
+    Blackboard,     // Ctrl+Alt+K
 };
 
 // What receives the commands.

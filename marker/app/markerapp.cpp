@@ -161,6 +161,7 @@ void MarkerApp::SetPen(COLORREF color, int width)
 void MarkerApp::SelectTool(ToolKind tool)
 {
     m_dlgCanvas.SelectTool(tool);
+    m_wndBoard.KeepBelow(m_dlgCanvas, GetMonitorLayout().VirtualScreen());
     // The keyboard hook lives only while drawing: in release mode every key
     // goes to the other programs untouched.
     m_keyboard.SetDrawing(tool != ToolRelease);
@@ -168,6 +169,19 @@ void MarkerApp::SelectTool(ToolKind tool)
         m_nDrawingTool = tool;
         settingsstore::SaveDrawingTool(tool);
     }
+}
+
+void MarkerApp::StepPenWidth(int steps) { m_dlgToolbar.StepWidth(steps); }
+
+void MarkerApp::TypingChanged(bool typing)
+{
+    m_keyboard.SetDrawing(!typing && m_dlgCanvas.GetTool() != ToolRelease);
+}
+
+void MarkerApp::ToggleBoard(COLORREF color)
+{
+    m_wndBoard.Toggle(color, GetMonitorLayout().VirtualScreen(), m_dlgCanvas);
+    RaiseToolbar();
 }
 
 void MarkerApp::ToolbarMoved(POINT topLeft) { settingsstore::SaveToolbarPosition(topLeft); }
@@ -205,6 +219,8 @@ void MarkerApp::OnKeyCommand(KeyCommand command)
     case KeyCommand::Snapshot: m_snapshots.Take(m_dlgToolbar); break;
     case KeyCommand::Undo: m_dlgCanvas.Undo(); break;
     case KeyCommand::Redo: m_dlgCanvas.Redo(); break;
+    case KeyCommand::Whiteboard: ToggleBoard(RGB(255, 255, 255)); break;
+    case KeyCommand::Blackboard: ToggleBoard(RGB(0, 0, 0)); break;
     }
 }
 

@@ -19,7 +19,7 @@ bool IsOfferedWidth(DWORD width)
            std::end(g_nPenWidths);
 }
 
-bool IsDrawingTool(DWORD tool) { return tool >= ToolEraser && tool <= ToolFilledEllipse; }
+bool IsDrawingTool(DWORD tool) { return tool >= ToolEraser && tool <= kLastDrawingTool; }
 
 std::optional<DWORD> ReadDword(HKEY key, const wchar_t* name)
 {

@@ -1,16 +1,22 @@
 // What the mouse hook does with each event of the desktop while a drawing
 // tool is active: strokes from left presses, moves and releases anywhere
 // outside the toolbar; right clicks taken away from the system and turned
-// into the toolbar's Release command. It runs inside the hook call, so it
-// only decides and records: the canvas applies the strokes' events from its
-// message queue.
+// into the toolbar's Release command; Ctrl+wheel turned into the next pen
+// width; with the text tool, a press opens a text box, and the box's own
+// rectangle is left to it. It runs inside the hook call, so it only decides
+// and records: the canvas applies the strokes' events from its message
+// queue.
 #include "canvas/mouserouting.h"
 
 #include "canvas/overlaycanvas.h"
 
 bool g_bLeftButtonDown = false;
 
-bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
+namespace {
+bool IsHeld(int virtualKey) { return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+}  // namespace
+
+bool OverlayCanvas::OnMouseHook(UINT message, POINT pt, DWORD mouseData)
 {
     if (m_nTool == ToolRelease) {
         g_bLeftButtonDown = false;
@@ -19,10 +25,22 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
 
     if (!m_bStrokeOpen) {
         const RECT toolbar = m_host.GetToolbarRect();
-        if (::PtInRect(&toolbar, pt))
+        RECT box{0, 0, 0, 0};
+        if (m_pTextBox)
+            box = m_pTextBox->ScreenRect();
+        if (::PtInRect(&toolbar, pt) || ::PtInRect(&box, pt)) {
+            // The button came up where it is not ours to see: it is up all
+            // the same.
+            if (message == WM_LBUTTONUP)
+                g_bLeftButtonDown = false;
             return true;
+        }
     }
+    return RouteDrawingEvent(message, pt, mouseData);
+}
 
+bool OverlayCanvas::RouteDrawingEvent(UINT message, POINT pt, DWORD mouseData)
+{
     switch (message) {
     case WM_MOUSEMOVE:
         m_host.PlaceCursorWindow(pt, m_hWnd);
@@ -31,8 +49,8 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
         return true;
     case WM_LBUTTONDOWN:
         g_bLeftButtonDown = true;
-        Record(StrokeEvent::Kind::Begin, pt);
-        m_bStrokeOpen = IsDrawingTool(m_nTool);
+        Record(m_nTool == ToolText ? StrokeEvent::Kind::PlaceText : StrokeEvent::Kind::Begin, pt);
+        m_bStrokeOpen = DrawsStrokes(m_nTool);
         return true;
     case WM_LBUTTONUP:
         g_bLeftButtonDown = false;
@@ -48,6 +66,12 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt)
     case WM_RBUTTONUP:
         if (!g_bLeftButtonDown)
             m_host.RequestRelease();
+        return false;
+    case WM_MOUSEWHEEL:
+        // Ctrl+wheel steps the pen; it must not zoom the window below.
+        if (!IsHeld(VK_CONTROL))
+            return true;
+        PostMessage(kWidthStepMessage, static_cast<short>(HIWORD(mouseData)) > 0 ? 1 : 0);
         return false;
     default: return true;
     }

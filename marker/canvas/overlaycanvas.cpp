@@ -3,6 +3,7 @@
 #include "canvas/mouserouting.h"
 #include "framework/displayscale.h"
 #include "res/resource.h"
+#include "shapes/textshape.h"
 
 namespace {
 // Posted to the canvas when recorded events or a changed stroke wait.
@@ -41,6 +42,8 @@ BEGIN_MESSAGE_MAP(OverlayCanvas, CDialog)
     ON_WM_ERASEBKGND()
     ON_MESSAGE(kInputPendingMessage, OnInputPending)
     ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
+    ON_MESSAGE(kWidthStepMessage, OnWidthStep)
+    ON_MESSAGE(TextBox::kDoneMessage, OnTextBoxDone)
 END_MESSAGE_MAP()
 
 OverlayCanvas::OverlayCanvas(CanvasHost& host) : CDialog(IDD_OVERLAY_CANVAS), m_host(host) {}
@@ -49,6 +52,8 @@ OverlayCanvas::OverlayCanvas(CanvasHost& host) : CDialog(IDD_OVERLAY_CANVAS), m_
 // before their bitmaps; the dialog base destroys the window.
 OverlayCanvas::~OverlayCanvas()
 {
+    m_pTextBox.reset();
+    m_vanishing.Clear();
     m_tiles.clear();
     m_dcCommitted.DeleteDC();
     m_bmpCommitted.DeleteObject();
@@ -153,6 +158,7 @@ void OverlayCanvas::ClearAll()
             before = DrawingPatch::Capture(m_dcCommitted, drawn, box);
         m_dcCommitted.FillSolidRect(m_rcDesktop, m_crKey);
         m_dcScratch.FillSolidRect(m_rcDesktop, m_crKey);
+        m_vanishing.Clear();
         m_pStroke.reset();
         m_bStrokeOpen = false;
         // Only the tiles that showed something are shaped anew.
@@ -221,6 +227,7 @@ CRgn OverlayCanvas::DrawnIn(const RECT& area) const
 void OverlayCanvas::SelectTool(ToolKind tool)
 {
     ProcessInput();
+    CloseTextBox(true);
     m_nTool = tool;
     POINT pointer{};
     ::GetCursorPos(&pointer);
@@ -236,6 +243,53 @@ void OverlayCanvas::SetPen(COLORREF color, int width)
     ProcessInput();
     m_crPen = color;
     m_nPenWidth = width;
+    if (m_pTextBox) {
+        const POINT at = m_pTextBox->TextOrigin();
+        m_pTextBox->SetLook(color, TextFont(ScaleToDpi(TextHeightForWidth(width), GetDpiAtPoint(at))));
+    }
+}
+
+LRESULT OverlayCanvas::OnWidthStep(WPARAM wider, LPARAM)
+{
+    m_host.StepPenWidth(wider ? 1 : -1);
+    return 0;
+}
+
+void OverlayCanvas::OpenTextBox(POINT pt)
+{
+    CloseTextBox(true);
+    // The box copies the screen as its background: what was just drawn
+    // must be on it.
+    for (const auto& tile : m_tiles)
+        if (tile->Window())
+            tile->Window()->UpdateWindow();
+    const int height = ScaleToDpi(TextHeightForWidth(m_nPenWidth), GetDpiAtPoint(pt));
+    m_pTextBox = std::make_unique<TextBox>(*this, pt, m_crPen, TextFont(height));
+    m_host.TypingChanged(true);
+}
+
+void OverlayCanvas::CloseTextBox(bool keep)
+{
+    if (!m_pTextBox)
+        return;
+    std::unique_ptr<TextBox> box = std::move(m_pTextBox);
+    const std::wstring text = box->Text();
+    const LOGFONTW font = box->Font();
+    const POINT origin = box->TextOrigin();
+    box.reset();
+    if (keep && text.find_first_not_of(L" \t\r\n") != std::wstring::npos) {
+        auto shape = std::make_unique<TextShape>(text, font, origin);
+        shape->SetColorAndWidth(m_crPen, m_nPenWidth);
+        shape->SetKeyColor(m_crKey);
+        CommitShape(std::move(shape));
+    }
+    m_host.TypingChanged(false);
+}
+
+LRESULT OverlayCanvas::OnTextBoxDone(WPARAM keep, LPARAM)
+{
+    CloseTextBox(keep != 0);
+    return 0;
 }
 
 BOOL OverlayCanvas::OnSetCursor(CWnd*, UINT, UINT)
@@ -260,7 +314,7 @@ void OverlayCanvas::ShowToolCursorFor(UINT dpi)
 
 void OverlayCanvas::Record(StrokeEvent::Kind kind, POINT pt)
 {
-    m_input.push_back(StrokeEvent{kind, pt});
+    m_input.push_back(StrokeEvent{kind, pt, (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0});
     ScheduleUpdate();
 }
 
@@ -285,11 +339,18 @@ void OverlayCanvas::ProcessInput()
         std::vector<StrokeEvent> events;
         events.swap(m_input);
         for (const StrokeEvent& event : events) {
+            if (m_pStroke && event.kind != StrokeEvent::Kind::Begin)
+                m_pStroke->SetConstrained(event.constrained);
             switch (event.kind) {
-            case StrokeEvent::Kind::Begin: BeginStroke(event.pt); break;
+            case StrokeEvent::Kind::Begin:
+                BeginStroke(event.pt);
+                if (m_pStroke)
+                    m_pStroke->SetConstrained(event.constrained);
+                break;
             case StrokeEvent::Kind::Drag: DragStroke(event.pt); break;
             case StrokeEvent::Kind::Commit: EndStroke(event.pt, true); break;
             case StrokeEvent::Kind::Discard: EndStroke(event.pt, false); break;
+            case StrokeEvent::Kind::PlaceText: OpenTextBox(event.pt); break;
             }
         }
     }
@@ -306,6 +367,8 @@ void OverlayCanvas::BeginStroke(POINT pt)
     // The pen and the cursor are sized for the monitor the stroke begins on.
     const UINT dpi = GetDpiAtPoint(pt);
     m_pStroke->SetColorAndWidth(m_crPen, ScaleToDpi(m_nPenWidth, dpi));
+    m_pStroke->SetDpi(dpi);
+    m_bStrokeVanishes = m_nTool == ToolVanishing;
     ShowToolCursorFor(dpi);
     m_pStroke->SetKeyColor(m_crKey);
     m_pStroke->Begin(pt.x, pt.y);
@@ -332,7 +395,10 @@ void OverlayCanvas::EndStroke(POINT pt, bool commit)
         m_pStroke->End(pt.x, pt.y);
         m_bStrokeChanged = true;
         UpdateStroke();
-        CommitStroke();
+        if (m_bStrokeVanishes)
+            LetStrokeVanish();
+        else
+            CommitStroke();
     } else {
         DiscardStroke();
     }
@@ -437,6 +503,26 @@ void OverlayCanvas::CommitStroke()
     }
     if (recorded)
         m_history.Record({std::move(before), {}});
+}
+
+void OverlayCanvas::LetStrokeVanish()
+{
+    m_vanishing.Add(*this, m_pStroke->CreateRegion(), m_pStroke->GetColor(), false);
+    DiscardStroke();
+}
+
+void OverlayCanvas::CommitShape(std::unique_ptr<Shape> shape)
+{
+    ProcessInput();
+    EndStroke(POINT{}, false);
+    CSingleLock lock(m_lock);
+    m_pStroke = std::move(shape);
+    m_rcShown = RECT{0, 0, 0, 0};
+    m_bStrokeChanged = true;
+    UpdateStroke();
+    CommitStroke();
+    m_pStroke.reset();
+    m_bStrokeChanged = false;
 }
 
 void OverlayCanvas::DiscardStroke()

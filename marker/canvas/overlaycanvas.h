@@ -14,8 +14,10 @@
 #include "canvas/canvashost.h"
 #include "canvas/canvastile.h"
 #include "canvas/drawinghistory.h"
+#include "canvas/textbox.h"
 #include "canvas/tilegrid.h"
 #include "canvas/toolcursors.h"
+#include "canvas/vanishingink.h"
 #include "framework/afxwin.h"
 #include "framework/criticalsection.h"
 #include "shapes/shape.h"
@@ -51,8 +53,19 @@ public:
     void DragStroke(POINT pt);
     void EndStroke(POINT pt, bool commit);
     // Routes one mouse event of the desktop; false swallows it. Called by
-    // the hook: it only decides and records.
-    bool OnMouseHook(UINT message, POINT pt);
+    // the hook: it only decides and records. `mouseData` is the hook's
+    // (the wheel's turn).
+    bool OnMouseHook(UINT message, POINT pt, DWORD mouseData = 0);
+
+    // The text tool: opens a text box at `pt`, keeping the text of one
+    // already open as ink first.
+    void OpenTextBox(POINT pt);
+    // Closes the open text box, if any: its text becomes ink (`keep`) or
+    // is dropped.
+    void CloseTextBox(bool keep);
+    TextBox* OpenBox() const { return m_pTextBox.get(); }
+    // Vanishing strokes showing now (released, not yet gone).
+    int VanishingStrokes() const { return m_vanishing.Showing(); }
 
     BOOL OnInitDialog() override;
 
@@ -78,13 +91,20 @@ protected:
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnInputPending(WPARAM, LPARAM);
     LRESULT OnDisplayChange(WPARAM, LPARAM);
+    LRESULT OnWidthStep(WPARAM, LPARAM);
+    LRESULT OnTextBoxDone(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Posted by the router for Ctrl+wheel: wParam 1 for a wider pen, 0 for
+    // a narrower one.
+    static constexpr UINT kWidthStepMessage = WM_APP + 2;
+
     // A mouse event the router recorded for the canvas.
     struct StrokeEvent {
-        enum class Kind { Begin, Drag, Commit, Discard } kind;
+        enum class Kind { Begin, Drag, Commit, Discard, PlaceText } kind;
         POINT pt;
+        bool constrained;  // Shift was held
     };
 
     bool IsErasing() const { return m_pStroke->GetColor() == m_crKey; }
@@ -95,6 +115,8 @@ private:
     void CoverDesktop(const MonitorLayout& layout);
     CRgn CopyDrawnRegion() const;
     void Record(StrokeEvent::Kind kind, POINT pt);
+    // A mouse event of a drawing tool outside the toolbar and the text box.
+    bool RouteDrawingEvent(UINT message, POINT pt, DWORD mouseData);
     void ScheduleUpdate();
     // Applies the recorded events, then brings the tiles up to date.
     void ProcessInput();
@@ -105,6 +127,11 @@ private:
     void ShowWholeStroke(bool erasing);
     void CommitStroke();
     void DiscardStroke();
+    // The finished vanishing stroke leaves the canvas for a window of its
+    // own, which takes it away in time.
+    void LetStrokeVanish();
+    // Draws `shape`, finished, as one committed stroke.
+    void CommitShape(std::unique_ptr<Shape> shape);
     // The drawn region within `area`: the tiles' regions joined.
     CRgn DrawnIn(const RECT& area) const;
     // Puts one side of a change back on the canvas and the screen.
@@ -119,6 +146,10 @@ private:
     ToolCursors m_cursors;
     CCriticalSection m_lock;
     std::unique_ptr<Shape> m_pStroke;
+    // The stroke in progress is vanishing ink.
+    bool m_bStrokeVanishes = false;
+    VanishingInk m_vanishing;
+    std::unique_ptr<TextBox> m_pTextBox;
     CBitmap m_bmpCommitted;
     CDC m_dcCommitted;
     // What the screen shows: the committed image with the stroke in

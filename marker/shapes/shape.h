@@ -22,6 +22,13 @@ public:
 
     virtual void SetColorAndWidth(COLORREF color, int width);
     virtual void SetKeyColor(COLORREF key);
+    // The display scale of the monitor the stroke begins on, for the parts
+    // of a shape that are not sized by the width alone.
+    void SetDpi(UINT dpi) { m_nDpi = dpi; }
+    // Shift held: lines and arrows keep to multiples of 45 degrees,
+    // rectangles and ellipses to squares and circles, from the next point
+    // on. Freehand strokes ignore it.
+    virtual void SetConstrained(bool) {}
     virtual COLORREF GetColor();
     virtual void Begin(int x, int y) = 0;
     virtual void DragTo(int x, int y) = 0;
@@ -46,4 +53,5 @@ protected:
     COLORREF m_crKey = 0;
     COLORREF m_crColor = 0;
     int m_nWidth = 0;
+    UINT m_nDpi = 96;
 };

@@ -1,5 +1,6 @@
 #include "shapes/toolkind.h"
 
+#include "shapes/arrowshape.h"
 #include "shapes/freehandshape.h"
 #include "shapes/twopointshapes.h"
 
@@ -13,6 +14,8 @@ std::unique_ptr<Shape> MakeShapeForTool(ToolKind tool)
     case ToolFilledRectangle: return std::make_unique<FilledRectangleShape>();
     case ToolEllipse: return std::make_unique<EllipseShape>();
     case ToolFilledEllipse: return std::make_unique<FilledEllipseShape>();
+    case ToolArrow: return std::make_unique<ArrowShape>();
+    case ToolVanishing: return std::make_unique<FreehandShape>();
     default: return nullptr;
     }
 }

@@ -38,7 +38,13 @@ TEST(MarkerSettings, KeepsOnlyWhatTheToolbarCouldHaveChosen)
         {"colour beyond 24 bits", {0xFF0000FF, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false},
         {"width not offered", {{}, 7, {}, {}, {}}, kBlue, 10, ToolHighlighter, false},
         {"release is no drawing tool", {{}, {}, ToolRelease, {}, {}}, kBlue, 10, ToolHighlighter, false},
-        {"tool out of range", {{}, {}, 8, {}, {}}, kBlue, 10, ToolHighlighter, false},
+        {"the vanishing ink, the last tool",
+         {{}, {}, ToolVanishing, {}, {}},
+         kBlue,
+         10,
+         ToolVanishing,
+         false},
+        {"tool out of range", {{}, {}, 11, {}, {}}, kBlue, 10, ToolHighlighter, false},
         {"half a position", {{}, {}, {}, 100, {}}, kBlue, 10, ToolHighlighter, false},
     };
     for (const ValidityCase& c : cases) {

@@ -109,7 +109,7 @@ TEST_F(ToolbarDialogTest, MovedToAnotherScaleItLaysItselfOutThereAndBack)
     m_dlgToolbar.GetWindowRect(&window);
     EXPECT_EQ(100, window.left) << "placed where the system suggests";
     EXPECT_EQ(120, window.top);
-    EXPECT_EQ(DialogUnitLayout::X(275, 144), ClientSize().cx);
+    EXPECT_EQ(DialogUnitLayout::X(335, 144), ClientSize().cx);
     EXPECT_EQ(DialogUnitLayout::Y(36, 144), ClientSize().cy);
     const RECT line = ControlRect(IDC_LINE);
     EXPECT_EQ(DialogUnitLayout::X(45, 144), line.left);
