@@ -19,12 +19,13 @@ void BoardWindow::Toggle(COLORREF color, const RECT& desktop, HWND canvas)
     }
     if (m_crShown == color) {
         m_crShown.reset();
-        ShowWindow(SW_HIDE);
+        SetWindowRgn(::CreateRectRgn(0, 0, 0, 0), TRUE);
         return;
     }
     m_crShown = color;
-    Invalidate(TRUE);
+    SetWindowRgn(nullptr, FALSE);
     KeepBelow(canvas, desktop);
+    Invalidate(TRUE);
 }
 
 void BoardWindow::KeepBelow(HWND canvas, const RECT& desktop)

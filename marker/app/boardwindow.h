@@ -2,6 +2,8 @@
 // over every monitor, kept directly below the canvas, so that the ink and
 // the toolbar show above it and every other window below it. Being
 // disabled, it takes the clicks that would reach the windows it covers.
+// Taken away, it keeps existing with an empty shape: hiding a window made
+// Wine 8 lose the canvas's tile windows from the screen.
 #pragma once
 
 #include "framework/afxwin.h"

@@ -101,6 +101,11 @@ void KeyboardCommands::SetDrawing(bool drawing)
     }
 }
 
+bool KeyboardCommands::IsModifierHeld(DWORD modifier) const
+{
+    return std::find(m_heldModifiers.begin(), m_heldModifiers.end(), modifier) != m_heldModifiers.end();
+}
+
 bool KeyboardCommands::OnMessage(UINT message, WPARAM wParam)
 {
     if (message == WM_HOTKEY) {

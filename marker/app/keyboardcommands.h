@@ -60,6 +60,9 @@ public:
     // Installs the keyboard hook while drawing, removes it otherwise.
     void SetDrawing(bool drawing);
     bool IsHookInstalled() const { return m_hHook != nullptr; }
+    // Whether the hook saw `modifier` (VK_CONTROL, VK_SHIFT, VK_MENU) go
+    // down and not yet up; false while there is no hook.
+    bool IsModifierHeld(DWORD modifier) const;
 
 private:
     bool OnMessage(UINT message, WPARAM wParam);

@@ -178,6 +178,12 @@ void MarkerApp::TypingChanged(bool typing)
     m_keyboard.SetDrawing(!typing && m_dlgCanvas.GetTool() != ToolRelease);
 }
 
+bool MarkerApp::IsKeyHeld(int virtualKey) const
+{
+    return m_keyboard.IsModifierHeld(static_cast<DWORD>(virtualKey)) ||
+           (::GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
 void MarkerApp::ToggleBoard(COLORREF color)
 {
     m_wndBoard.Toggle(color, GetMonitorLayout().VirtualScreen(), m_dlgCanvas);

@@ -42,6 +42,7 @@ public:
     void KeepToolbarOnAMonitor(const MonitorLayout& layout) override;
     void StepPenWidth(int steps) override;
     void TypingChanged(bool typing) override;
+    bool IsKeyHeld(int virtualKey) const override;
 
     // ToolbarCommands: on to the canvas.
     void SelectTool(ToolKind tool) override;

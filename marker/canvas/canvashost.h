@@ -31,6 +31,10 @@ public:
     // Ctrl+wheel while drawing: the next wider (`steps` > 0) or narrower
     // pen width, as if its sample had been picked.
     virtual void StepPenWidth(int steps) = 0;
+    // Whether the modifier key `virtualKey` (VK_SHIFT, VK_CONTROL) is held
+    // now, as the keyboard hook has seen it while drawing (the system's
+    // own key state may lag behind the input).
+    virtual bool IsKeyHeld(int virtualKey) const = 0;
     // A text box opened (the keys go to it, not to the drawing-mode keys)
     // or closed.
     virtual void TypingChanged(bool typing) = 0;

@@ -12,10 +12,6 @@
 
 bool g_bLeftButtonDown = false;
 
-namespace {
-bool IsHeld(int virtualKey) { return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
-}  // namespace
-
 bool OverlayCanvas::OnMouseHook(UINT message, POINT pt, DWORD mouseData)
 {
     if (m_nTool == ToolRelease) {
@@ -69,7 +65,7 @@ bool OverlayCanvas::RouteDrawingEvent(UINT message, POINT pt, DWORD mouseData)
         return false;
     case WM_MOUSEWHEEL:
         // Ctrl+wheel steps the pen; it must not zoom the window below.
-        if (!IsHeld(VK_CONTROL))
+        if (!m_host.IsKeyHeld(VK_CONTROL))
             return true;
         PostMessage(kWidthStepMessage, static_cast<short>(HIWORD(mouseData)) > 0 ? 1 : 0);
         return false;

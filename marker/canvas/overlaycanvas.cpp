@@ -53,7 +53,6 @@ OverlayCanvas::OverlayCanvas(CanvasHost& host) : CDialog(IDD_OVERLAY_CANVAS), m_
 OverlayCanvas::~OverlayCanvas()
 {
     m_pTextBox.reset();
-    m_vanishing.Clear();
     m_tiles.clear();
     m_dcCommitted.DeleteDC();
     m_bmpCommitted.DeleteObject();
@@ -314,7 +313,7 @@ void OverlayCanvas::ShowToolCursorFor(UINT dpi)
 
 void OverlayCanvas::Record(StrokeEvent::Kind kind, POINT pt)
 {
-    m_input.push_back(StrokeEvent{kind, pt, (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0});
+    m_input.push_back(StrokeEvent{kind, pt, m_host.IsKeyHeld(VK_SHIFT)});
     ScheduleUpdate();
 }
 

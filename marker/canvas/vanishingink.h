@@ -2,7 +2,10 @@
 // by a window of its own, shaped by the stroke and owned by the canvas (so
 // it stays with the tiles, above a board and below the toolbar), until it
 // goes away by itself. They are never part of the drawing: the canvas
-// below keeps exactly what it had, and undo never sees them.
+// below keeps exactly what it had, and undo never sees them. A window
+// whose stroke has gone keeps existing with an empty shape and serves the
+// next stroke: hiding or destroying a window made Wine 8 lose the canvas's
+// tile windows from the screen.
 #pragma once
 
 #include "framework/afxwin.h"
@@ -30,6 +33,8 @@ public:
     void Clear();
     // How many strokes show now.
     int Showing() const;
+    // How many windows there are, showing or waiting for a stroke.
+    int Windows() const { return static_cast<int>(m_strokes.size()); }
 
     class StrokeWindow;
 

@@ -35,6 +35,7 @@ public:
     // Near the primary monitor's top-right corner, where the toolbar opens.
     void MoveToStartPosition();
 
+    int PenWidth() const { return m_nCurrentWidth; }
     // Where the pickers are painted now.
     const PickerLayout& GetPickerLayout() const { return m_pickers; }
 
