@@ -187,6 +187,8 @@ bool MarkerApp::IsKeyHeld(int virtualKey) const
 void MarkerApp::ToggleBoard(COLORREF color)
 {
     m_wndBoard.Toggle(color, GetMonitorLayout().VirtualScreen(), m_dlgCanvas);
+    if (m_wndBoard.Showing())
+        m_dlgCanvas.BringInkToTop();
     RaiseToolbar();
 }
 

@@ -254,6 +254,19 @@ LRESULT OverlayCanvas::OnWidthStep(WPARAM wider, LPARAM)
     return 0;
 }
 
+void OverlayCanvas::BringInkToTop()
+{
+    const auto raise = [](CWnd& window) {
+        window.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    };
+    for (const auto& tile : m_tiles)
+        if (tile->Window())
+            raise(*tile->Window());
+    m_vanishing.ForEachWindow(raise);
+    if (m_pTextBox)
+        raise(*m_pTextBox);
+}
+
 void OverlayCanvas::OpenTextBox(POINT pt)
 {
     CloseTextBox(true);

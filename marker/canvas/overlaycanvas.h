@@ -64,6 +64,11 @@ public:
     // is dropped.
     void CloseTextBox(bool keep);
     TextBox* OpenBox() const { return m_pTextBox.get(); }
+    // Puts every window of the ink (tiles, vanishing strokes, the text box)
+    // at the top, one by one, over a window just shown over the desktop:
+    // Wine 8 moves a window up on the screen only when it becomes the
+    // topmost one, not when it is placed behind another.
+    void BringInkToTop();
     // Vanishing strokes showing now (released, not yet gone).
     int VanishingStrokes() const { return m_vanishing.Showing(); }
 

@@ -107,6 +107,12 @@ void VanishingInk::Clear()
             stroke->TakeAway();
 }
 
+void VanishingInk::ForEachWindow(const std::function<void(CWnd&)>& visit)
+{
+    for (const auto& stroke : m_strokes)
+        visit(*stroke);
+}
+
 int VanishingInk::Showing() const
 {
     return static_cast<int>(

@@ -10,6 +10,7 @@
 
 #include "framework/afxwin.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     void Clear();
     // How many strokes show now.
     int Showing() const;
+    void ForEachWindow(const std::function<void(CWnd&)>& visit);
     // How many windows there are, showing or waiting for a stroke.
     int Windows() const { return static_cast<int>(m_strokes.size()); }
 

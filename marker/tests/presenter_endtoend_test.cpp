@@ -309,12 +309,14 @@ TEST_F(PresenterEndToEnd, VanishingInkGoesAwayByItselfAndLeavesTheDrawingExact)
     ClickButton(IDC_VANISHING_INK);
     mouseinput::LeftDrag({400, 250}, {400, 450}, 6);
     const DWORD released = ::GetTickCount();
+    mouseinput::MoveTo(kRestingPoint);
     const ScreenCapture vanishing =
         ShotWhen([](const ScreenCapture& s) { return s.Pixel(400, 440) == kBlue; });
     vanishing.Save("presenter-vanishing");
     EXPECT_NE(0, DifferentPixels(drawn, vanishing));
     const ScreenCapture after =
         ShotWhen([&](const ScreenCapture& s) { return DifferentPixels(drawn, s) == 0; });
+    after.Save("presenter-vanished");
     EXPECT_EQ(0, DifferentPixels(drawn, after)) << "what it covered shows exactly";
     EXPECT_LT(::GetTickCount() - released, 3000u);
 
