@@ -15,7 +15,7 @@ struct Hotkey {
 constexpr Hotkey kHotkeys[] = {
     {1, 'D', KeyCommand::ToggleDrawing, L"Ctrl+Alt+D"}, {2, 'C', KeyCommand::Clear, L"Ctrl+Alt+C"},
     {3, 'Z', KeyCommand::Undo, L"Ctrl+Alt+Z"},          {4, 'Y', KeyCommand::Redo, L"Ctrl+Alt+Y"},
-    {5, 'S', KeyCommand::Snapshot, L"Ctrl+Alt+S"},
+    {5, 'S', KeyCommand::Snapshot, L"Ctrl+Alt+S"},      {6, 'I', KeyCommand::ToggleSmoothInk, L"Ctrl+Alt+I"},
 };
 
 // The one instance whose hook is installed: a low-level hook has no

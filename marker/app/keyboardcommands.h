@@ -14,12 +14,13 @@
 #include <vector>
 
 enum class KeyCommand {
-    ToggleDrawing,  // Ctrl+Alt+D
-    Clear,          // Ctrl+Alt+C
-    Undo,           // Ctrl+Alt+Z, and Ctrl+Z while drawing
-    Redo,           // Ctrl+Alt+Y, and Ctrl+Y / Ctrl+Shift+Z while drawing
-    Snapshot,       // Ctrl+Alt+S
-    Release,        // Escape while drawing
+    ToggleDrawing,    // Ctrl+Alt+D
+    Clear,            // Ctrl+Alt+C
+    Undo,             // Ctrl+Alt+Z, and Ctrl+Z while drawing
+    Redo,             // Ctrl+Alt+Y, and Ctrl+Y / Ctrl+Shift+Z while drawing
+    Snapshot,         // Ctrl+Alt+S
+    Release,          // Escape while drawing
+    ToggleSmoothInk,  // Ctrl+Alt+I
 };
 
 // What receives the commands.

@@ -39,6 +39,7 @@ BOOL MarkerApp::InitInstance()
     const MarkerSettings settings = settingsstore::Load();
     m_nDrawingTool = settings.drawingTool;
     m_dlgCanvas.SetPen(settings.color, settings.width);
+    m_dlgCanvas.SetSmoothInk(settings.smoothInk);
     m_dlgToolbar.RestoreChoices(settings.color, settings.width, settings.toolbarPosition);
 
     g_hMouseHook = m_calls.setWindowsHookEx(WH_MOUSE_LL, &MouseHookProc, m_hInstance, 0);
@@ -170,6 +171,16 @@ void MarkerApp::SelectTool(ToolKind tool)
     }
 }
 
+bool MarkerApp::IsSmoothInk() const { return m_dlgCanvas.IsSmoothInk(); }
+
+void MarkerApp::SetSmoothInk(bool smooth)
+{
+    m_dlgCanvas.SetSmoothInk(smooth);
+    settingsstore::SaveSmoothInk(smooth);
+}
+
+void MarkerApp::MenuOpen(bool open) { m_dlgCanvas.HoldStrokes(open); }
+
 void MarkerApp::ToolbarMoved(POINT topLeft) { settingsstore::SaveToolbarPosition(topLeft); }
 
 void MarkerApp::ToolbarShown()
@@ -205,6 +216,7 @@ void MarkerApp::OnKeyCommand(KeyCommand command)
     case KeyCommand::Snapshot: m_snapshots.Take(m_dlgToolbar); break;
     case KeyCommand::Undo: m_dlgCanvas.Undo(); break;
     case KeyCommand::Redo: m_dlgCanvas.Redo(); break;
+    case KeyCommand::ToggleSmoothInk: SetSmoothInk(!IsSmoothInk()); break;
     }
 }
 

@@ -47,6 +47,9 @@ public:
     RECT GetPrimaryMonitorRect() const override;
     void ToolbarMoved(POINT topLeft) override;
     void ToolbarShown() override;
+    bool IsSmoothInk() const override;
+    void SetSmoothInk(bool smooth) override;
+    void MenuOpen(bool open) override;
 
     ToolbarDialog m_dlgToolbar;
     CursorWindow m_wndCursor;

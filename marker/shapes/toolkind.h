@@ -20,6 +20,6 @@ enum ToolKind {
 // number outside the drawing tools.
 inline bool IsDrawingTool(ToolKind tool) { return tool >= ToolEraser && tool <= ToolFilledEllipse; }
 
-// The shape a left press makes with `tool`; none for ToolRelease and for
-// any number outside the drawing tools.
-std::unique_ptr<Shape> MakeShapeForTool(ToolKind tool);
+// The shape a left press makes with `tool` in crisp or `smooth` ink; none
+// for ToolRelease and for any number outside the drawing tools.
+std::unique_ptr<Shape> MakeShapeForTool(ToolKind tool, bool smooth = false);
