@@ -168,8 +168,8 @@ TEST_F(SmoothInkEndToEnd, EdgesFollowTheExactCoverageAndInsidesAreThePenColour)
             const POINT cell{kFirstCell.x + i * kCellSize, kFirstCell.y};
             const POINT from{cell.x + c.from.x, cell.y + c.from.y};
             const POINT to{cell.x + c.to.x, cell.y + c.to.y};
-            const auto inside = c.tool == IDC_LINE ? Capsule(from, to, width / 2.0)
-                                                   : Ellipse(from, to, c.filled ? 0 : width);
+            const auto inside =
+                c.tool == IDC_LINE ? Capsule(from, to, width / 2.0) : Ellipse(from, to, c.filled ? 0 : width);
             int wrong = 0;
             int notPen = 0;
             int between = 0;
@@ -236,8 +236,8 @@ TEST_F(SmoothInkEndToEnd, TheHighlighterShowsWhatIsBelowEvenlyAndBuildsUp)
         int layers;
     };
     const Probe probes[] = {
-        {"over white", {400, 300}, kWhite, 1}, {"over black", {900, 300}, kBlack, 1},
-        {"crossing", {320, 550}, kWhite, 1},   {"bow tie", {260, 490}, kWhite, 1},
+        {"over white", {400, 300}, kWhite, 1},  {"over black", {900, 300}, kBlack, 1},
+        {"crossing", {320, 550}, kWhite, 1},    {"bow tie", {260, 490}, kWhite, 1},
         {"two strokes", {200, 300}, kWhite, 2},
     };
     for (const Probe& probe : probes) {
