@@ -111,7 +111,6 @@ void CanvasTile::Apply(bool erasing, BOOL redraw)
 
 void CanvasTile::InvalidateArea(const RECT& area)
 {
-    RECT here;
-    if (m_window && ::IntersectRect(&here, &area, &m_rcArea))
-        m_window->Present();
+    if (m_window)
+        m_window->Present(area);
 }

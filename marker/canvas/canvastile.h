@@ -51,7 +51,7 @@ public:
     // keeps what it showed, without a repaint of the whole square, and the
     // caller invalidates what was added.
     void ApplyGrownShape();
-    // Shows the image again when `area` (screen coordinates) meets the tile.
+    // Shows the image again where `area` (screen coordinates) meets the tile.
     void InvalidateArea(const RECT& area);
     // The drawn region within this tile, in screen coordinates.
     const CRgn& Drawn() const { return m_rgnDrawn; }

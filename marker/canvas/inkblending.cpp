@@ -27,6 +27,12 @@ std::uint32_t Over(std::uint32_t source, std::uint32_t alpha, std::uint32_t pixe
 
 }  // namespace
 
+std::uint8_t ShapingCoverage(const StrokeInk& ink)
+{
+    // Over() lays coverage * opacity / 255, rounded: at least 1 from 128 on.
+    return ink.erasing ? 255 : static_cast<std::uint8_t>((128 + ink.opacity - 1) / ink.opacity);
+}
+
 void BlendStroke(const InkImage& under, const CoverageMask& mask, const StrokeInk& ink, const RECT& rect,
                  InkImage& out)
 {

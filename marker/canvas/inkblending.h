@@ -17,6 +17,11 @@ struct StrokeInk {
     std::uint32_t undrawn = 0;  // the pixel where no ink is left
 };
 
+// The least coverage of the stroke that changes whether a pixel shows: one
+// that lays some ink (with the stroke's opacity), or for an erasing stroke
+// one that takes all of it away.
+std::uint8_t ShapingCoverage(const StrokeInk& ink);
+
 // `out` within `rect` = `under` with the stroke of `mask` laid over it
 // (`out` may be `under`).
 void BlendStroke(const InkImage& under, const CoverageMask& mask, const StrokeInk& ink, const RECT& rect,

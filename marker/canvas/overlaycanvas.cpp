@@ -384,7 +384,7 @@ StrokeInk OverlayCanvas::InkOfStroke() const
 
 // Smooth ink: where the stroke's coverage changed, the screen image is the
 // finished drawing with the stroke blended in, and the tiles there take the
-// stroke's shape: its pixels of any coverage, or when erasing the pixels it
+// stroke's shape: the pixels it lays ink on, or when erasing the pixels it
 // covers wholly (the others keep some ink).
 void OverlayCanvas::ShowSmoothStroke(bool erasing)
 {
@@ -392,10 +392,12 @@ void OverlayCanvas::ShowSmoothStroke(bool erasing)
     if (::IsRectEmpty(&changed))
         return;
     ::UnionRect(&m_rcTouched, &m_rcTouched, &changed);
-    BlendStroke(m_imgCommitted, m_mask, InkOfStroke(), changed, m_imgScratch);
+    const StrokeInk ink = InkOfStroke();
+    BlendStroke(m_imgCommitted, m_mask, ink, changed, m_imgScratch);
+    const std::uint8_t shaping = ShapingCoverage(ink);
     m_grid.ForEachTileIn(changed, [&](int index) {
         CanvasTile& tile = *m_tiles[index];
-        if (tile.SetStroke(m_mask.RegionOf(tile.Area(), erasing ? 255 : 1)))
+        if (tile.SetStroke(m_mask.RegionOf(tile.Area(), shaping)))
             tile.ApplyShape(erasing);
         tile.InvalidateArea(changed);
     });

@@ -39,33 +39,36 @@ TileWindow::TileWindow(const TileSource& source, const RECT& area, HRGN shape)
     SetWindowRgn(shape, FALSE);
     SetWindowPos(above ? above : HWND_TOPMOST, area.left, area.top, area.right - area.left,
                  area.bottom - area.top, SWP_NOACTIVATE);
-    Present();
+    Present(area);
     SetWindowPos(nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
-void TileWindow::Present()
+void TileWindow::Present(const RECT& dirty)
 {
-    if (!m_premultiplied.pixels)
+    RECT r;
+    if (!m_premultiplied.pixels || !::IntersectRect(&r, &dirty, &m_rcArea))
         return;
     const int width = m_rcArea.right - m_rcArea.left;
-    const int height = m_rcArea.bottom - m_rcArea.top;
     {
         CSingleLock lock(m_source.lock);
         ::GdiFlush();
-        std::uint32_t* out = m_premultiplied.pixels;
-        for (int y = m_rcArea.top; y < m_rcArea.bottom; ++y) {
-            const std::uint32_t* in = m_source.image.At(m_rcArea.left, y);
-            for (int x = 0; x < width; ++x)
-                *out++ = Premultiplied(in[x]);
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::uint32_t* in = m_source.image.At(r.left, y);
+            std::uint32_t* out =
+                m_premultiplied.pixels + std::ptrdiff_t(y - m_rcArea.top) * width + (r.left - m_rcArea.left);
+            for (int x = 0; x < r.right - r.left; ++x)
+                out[x] = Premultiplied(in[x]);
         }
     }
-    POINT position{m_rcArea.left, m_rcArea.top};
-    SIZE size{width, height};
-    POINT origin{0, 0};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(GetSafeHwnd(), nullptr, &position, &size, m_dcPremultiplied, &origin, 0, &blend,
-                          ULW_ALPHA);
+    const POINT position{m_rcArea.left, m_rcArea.top};
+    const SIZE size{width, m_rcArea.bottom - m_rcArea.top};
+    const POINT origin{0, 0};
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::OffsetRect(&r, -m_rcArea.left, -m_rcArea.top);
+    UPDATELAYEREDWINDOWINFO info{sizeof(info), nullptr, &position, &size,     m_dcPremultiplied,
+                                 &origin,      0,       &blend,    ULW_ALPHA, &r};
+    ::UpdateLayeredWindowIndirect(GetSafeHwnd(), &info);
 }
 
 BOOL TileWindow::OnSetCursor(CWnd*, UINT, UINT)

@@ -30,8 +30,9 @@ public:
     // canvas.
     TileWindow(const TileSource& source, const RECT& area, HRGN shape);
 
-    // Shows the image's pixels of the square again.
-    void Present();
+    // Shows the image's pixels of `dirty` (screen coordinates, within the
+    // square) again; the rest of the square keeps what it showed.
+    void Present(const RECT& dirty);
 
 protected:
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
@@ -41,7 +42,8 @@ protected:
 private:
     TileSource m_source;
     RECT m_rcArea;
-    // The square premultiplied, as UpdateLayeredWindow takes it.
+    // The square premultiplied, as UpdateLayeredWindow takes it; kept, so
+    // that a change costs what it covers.
     DibSection m_premultiplied;
     CDC m_dcPremultiplied;
 };

@@ -308,4 +308,54 @@ TEST_F(SmoothInkEndToEnd, ClicksPassJustOutsideTheInkAndErasingUndoAndRedoAreExa
     }
 }
 
+// The README's picture: the same strokes in crisp ink (left) and smooth
+// ink (right, after Ctrl+Alt+I), over white; saved as "ink-crisp-and-smooth"
+// (marker/scripts/ink-screenshots.sh takes it at 100 % and 200 % scale).
+TEST_F(SmoothInkEndToEnd, CrispAndSmoothInkSideBySide)
+{
+    ClickTarget white(ScreenRect(), kWhite);
+    ForgetMarkerSettings();
+    MarkerProcess marker;
+    m_hToolbar = marker.WaitForToolbar();
+    ASSERT_NE(nullptr, m_hToolbar);
+    SettleMarker(m_hToolbar);
+    const HDC screenDC = ::GetDC(nullptr);
+    const int scale = ::GetDeviceCaps(screenDC, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screenDC);
+    auto at = [&](int x, int y) { return POINT{x * scale / 96, y * scale / 96}; };
+    for (int half = 0; half < 2; ++half) {
+        const int left = half * 250;
+        PickTool(IDC_LINE);
+        mouseinput::LeftDrag(at(left + 30, 200), at(left + 220, 130), 4);
+        PickTool(IDC_ELLIPSE);
+        mouseinput::LeftDrag(at(left + 40, 220), at(left + 210, 300), 4);
+        PickTool(IDC_HIGHLIGHTER);
+        auto wave = [&](int step) {
+            return at(left + 30 + step * 9, 345 + static_cast<int>(25 * std::sin(step * 0.4)));
+        };
+        mouseinput::LeftDown(wave(0));
+        for (int step = 1; step <= 20; ++step)
+            mouseinput::MoveTo(wave(step));
+        mouseinput::LeftUp(wave(20));
+        Settle();
+        if (half == 0) {
+            keyinput::Chord({VK_CONTROL, VK_MENU, 'I'});
+            Settle();
+        }
+    }
+    const RECT shown{0, at(0, 110).y, at(500, 0).x, at(0, 390).y};
+    const ScreenCapture screen(shown);
+    screen.Save("ink-crisp-and-smooth");
+    int crispBetween = 0;
+    int smoothBetween = 0;
+    for (int y = shown.top; y < shown.bottom; ++y) {
+        for (int x = shown.left; x < shown.right; ++x) {
+            const COLORREF pixel = screen.Pixel(x, y);
+            (x < at(250, 0).x ? crispBetween : smoothBetween) += pixel != kWhite && pixel != kBlue;
+        }
+    }
+    EXPECT_EQ(0, crispBetween) << "crisp ink: the pen colour or nothing";
+    EXPECT_GT(smoothBetween, 0);
+}
+
 }  // namespace
