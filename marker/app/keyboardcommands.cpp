@@ -15,8 +15,8 @@ struct Hotkey {
 constexpr Hotkey kHotkeys[] = {
     {1, 'D', KeyCommand::ToggleDrawing, L"Ctrl+Alt+D"}, {2, 'C', KeyCommand::Clear, L"Ctrl+Alt+C"},
     {3, 'Z', KeyCommand::Undo, L"Ctrl+Alt+Z"},          {4, 'Y', KeyCommand::Redo, L"Ctrl+Alt+Y"},
-    {5, 'S', KeyCommand::Snapshot, L"Ctrl+Alt+S"},      {6, 'W', KeyCommand::Whiteboard, L"Ctrl+Alt+W"},
-    {7, 'K', KeyCommand::Blackboard, L"Ctrl+Alt+K"},
+    {5, 'S', KeyCommand::Snapshot, L"Ctrl+Alt+S"},      {6, 'I', KeyCommand::ToggleSmoothInk, L"Ctrl+Alt+I"},
+    {7, 'W', KeyCommand::Whiteboard, L"Ctrl+Alt+W"},    {8, 'K', KeyCommand::Blackboard, L"Ctrl+Alt+K"},
 };
 
 // The one instance whose hook is installed: a low-level hook has no

@@ -14,14 +14,15 @@
 #include <vector>
 
 enum class KeyCommand {
-    ToggleDrawing,  // Ctrl+Alt+D
-    Clear,          // Ctrl+Alt+C
-    Undo,           // Ctrl+Alt+Z, and Ctrl+Z while drawing
-    Redo,           // Ctrl+Alt+Y, and Ctrl+Y / Ctrl+Shift+Z while drawing
-    Snapshot,       // Ctrl+Alt+S
-    Release,        // Escape while drawing
-    Whiteboard,     // Ctrl+Alt+W
-    Blackboard,     // Ctrl+Alt+K
+    ToggleDrawing,    // Ctrl+Alt+D
+    Clear,            // Ctrl+Alt+C
+    Undo,             // Ctrl+Alt+Z, and Ctrl+Z while drawing
+    Redo,             // Ctrl+Alt+Y, and Ctrl+Y / Ctrl+Shift+Z while drawing
+    Snapshot,         // Ctrl+Alt+S
+    Release,          // Escape while drawing
+    ToggleSmoothInk,  // Ctrl+Alt+I
+    Whiteboard,       // Ctrl+Alt+W
+    Blackboard,       // Ctrl+Alt+K
 };
 
 // What receives the commands.

@@ -51,6 +51,13 @@ public:
     RECT GetPrimaryMonitorRect() const override;
     void ToolbarMoved(POINT topLeft) override;
     void ToolbarShown() override;
+    bool IsSmoothInk() const override;
+    void SetSmoothInk(bool smooth) override;
+    bool IsWhiteboardShown() const override;
+    void ShowWhiteboard(bool shown) override;
+    bool IsBlackboardShown() const override;
+    void ShowBlackboard(bool shown) override;
+    void MenuOpen(bool open) override;
 
     // Shows the whiteboard (white) or the blackboard (black), or takes it
     // away when it shows already.

@@ -43,7 +43,7 @@ bool CanvasTile::SetStroke(HRGN stroke)
     return !same;
 }
 
-void CanvasTile::FillStroke(CDC& dc, CBrush& brush) { dc.FillRgn(&m_rgnStroke, &brush); }
+void CanvasTile::FillStroke(InkImage& image, std::uint32_t pixel) { image.FillRegion(m_rgnStroke, pixel); }
 
 RECT CanvasTile::StrokeBounds() const
 {
@@ -111,9 +111,6 @@ void CanvasTile::Apply(bool erasing, BOOL redraw)
 
 void CanvasTile::InvalidateArea(const RECT& area)
 {
-    RECT here;
-    if (!m_window || !::IntersectRect(&here, &area, &m_rcArea))
-        return;
-    ::OffsetRect(&here, -m_rcArea.left, -m_rcArea.top);
-    m_window->InvalidateRect(&here, FALSE);
+    if (m_window)
+        m_window->Present(area);
 }

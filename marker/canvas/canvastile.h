@@ -28,9 +28,9 @@ public:
     // Makes the stroke within this tile `stroke` ∩ the tile; false when
     // that is what it was already.
     bool SetStroke(HRGN stroke);
-    // The stroke within this tile (HasStroke only): filled into `dc`
-    // (screen coordinates), and its bounds.
-    void FillStroke(CDC& dc, CBrush& brush);
+    // The stroke within this tile (HasStroke only): filled into `image`
+    // with `pixel`, and its bounds.
+    void FillStroke(InkImage& image, std::uint32_t pixel);
     RECT StrokeBounds() const;
     // Makes the stroke part of the drawing: added, or cut out when erasing.
     void CommitStroke(bool erasing);
@@ -51,7 +51,7 @@ public:
     // keeps what it showed, without a repaint of the whole square, and the
     // caller invalidates what was added.
     void ApplyGrownShape();
-    // Repaints the part of `area` (screen coordinates) that lies here.
+    // Shows the image again where `area` (screen coordinates) meets the tile.
     void InvalidateArea(const RECT& area);
     // The drawn region within this tile, in screen coordinates.
     const CRgn& Drawn() const { return m_rgnDrawn; }

@@ -14,7 +14,7 @@ bool g_bLeftButtonDown = false;
 
 bool OverlayCanvas::OnMouseHook(UINT message, POINT pt, DWORD mouseData)
 {
-    if (m_nTool == ToolRelease) {
+    if (m_nTool == ToolRelease || m_bStrokesHeld) {
         g_bLeftButtonDown = false;
         return true;
     }

@@ -16,25 +16,6 @@ RECT Union(const RECT& a, const RECT& b)
     return both;
 }
 
-// A bitmap of the screen's kind covering `area`, holding `source`'s
-// pixels where `source` (addressed in screen coordinates, like the result)
-// covers them and the key colour elsewhere.
-CBitmap MoveImage(CDC& source, const RECT& from, const RECT& area, COLORREF key)
-{
-    CClientDC screen(nullptr);
-    CBitmap image;
-    image.CreateCompatibleBitmap(&screen, area.right - area.left, area.bottom - area.top);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    dc.SelectObject(&image);
-    dc.SetViewportOrg(-area.left, -area.top);
-    dc.FillSolidRect(area, key);
-    RECT both;
-    if (::IntersectRect(&both, &from, &area))
-        dc.BitBlt(both.left, both.top, both.right - both.left, both.bottom - both.top, &source, both.left,
-                  both.top, SRCCOPY);
-    return image;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(OverlayCanvas, CDialog)
@@ -48,27 +29,18 @@ END_MESSAGE_MAP()
 
 OverlayCanvas::OverlayCanvas(CanvasHost& host) : CDialog(IDD_OVERLAY_CANVAS), m_host(host) {}
 
-// The tiles go first (they paint from the images), then the contexts
-// before their bitmaps; the dialog base destroys the window.
+// The text box and the tiles go first (they show the images); the dialog
+// base destroys the window.
 OverlayCanvas::~OverlayCanvas()
 {
     m_pTextBox.reset();
     m_tiles.clear();
-    m_dcCommitted.DeleteDC();
-    m_bmpCommitted.DeleteObject();
-    m_dcScratch.DeleteDC();
-    m_bmpScratch.DeleteObject();
 }
 
 BOOL OverlayCanvas::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    {
-        CClientDC screen(nullptr);
-        m_dcCommitted.CreateCompatibleDC(&screen);
-        m_dcScratch.CreateCompatibleDC(&screen);
-    }
     SetWindowRgn(::CreateRectRgn(0, 0, 0, 0), TRUE);
     // Always on top before the tiles exist: the tiles it owns then stay
     // above it, and it stays in the always-on-top band when it is raised.
@@ -107,24 +79,20 @@ void OverlayCanvas::CoverDesktop(const MonitorLayout& layout)
 
     // The committed image keeps the key colour wherever nothing is drawn;
     // the screen image equals it, as no stroke is in progress.
-    CBitmap committed = MoveImage(m_dcCommitted, m_rcDesktop, desktop, m_crKey);
+    m_imgCommitted.Cover(desktop, Undrawn());
     CRgn undrawn;
     undrawn.CreateRectRgnIndirect(desktop);
     undrawn.CombineRgn(undrawn, kept, RGN_DIFF);
-    m_dcCommitted.SelectObject(&committed);
-    m_bmpCommitted = std::move(committed);
-    m_dcCommitted.SetViewportOrg(-desktop.left, -desktop.top);
-    CBrush key(m_crKey);
-    m_dcCommitted.FillRgn(&undrawn, &key);
-    CBitmap scratch = MoveImage(m_dcCommitted, desktop, desktop, m_crKey);
-    m_dcScratch.SelectObject(&scratch);
-    m_bmpScratch = std::move(scratch);
-    m_dcScratch.SetViewportOrg(-desktop.left, -desktop.top);
+    m_imgCommitted.FillRegion(undrawn, Undrawn());
+    m_imgScratch.Cover(desktop, Undrawn());
+    m_imgScratch.CopyFrom(m_imgCommitted, desktop);
+    m_mask.Cover(desktop);
+    m_rcTouched = RECT{0, 0, 0, 0};
     m_rcDesktop = desktop;
 
     m_tiles.clear();
     m_grid = TileGrid(desktop, kTileSize);
-    const TileSource source{*this, m_dcScratch, m_hToolCursor, m_lock};
+    const TileSource source{*this, m_imgScratch, m_hToolCursor, m_lock};
     for (int index = 0; index < m_grid.Count(); ++index) {
         m_tiles.push_back(std::make_unique<CanvasTile>(source, m_grid.TileRect(index)));
         m_tiles.back()->SetDrawn(kept);
@@ -154,12 +122,14 @@ void OverlayCanvas::ClearAll()
         const bool recorded = m_bKeepHistory && drawn.GetRgnBox(&box) != NULLREGION;
         DrawingPatch before;
         if (recorded)
-            before = DrawingPatch::Capture(m_dcCommitted, drawn, box);
-        m_dcCommitted.FillSolidRect(m_rcDesktop, m_crKey);
-        m_dcScratch.FillSolidRect(m_rcDesktop, m_crKey);
+            before = DrawingPatch::Capture(m_imgCommitted.DC(), drawn, box);
+        m_imgCommitted.Fill(m_rcDesktop, Undrawn());
+        m_imgScratch.Fill(m_rcDesktop, Undrawn());
         m_vanishing.Clear();
         m_pStroke.reset();
         m_bStrokeOpen = false;
+        m_mask.Clear(m_rcTouched);
+        m_rcTouched = RECT{0, 0, 0, 0};
         // Only the tiles that showed something are shaped anew.
         for (auto& tile : m_tiles) {
             if (tile->Clear())
@@ -180,7 +150,7 @@ bool OverlayCanvas::Undo()
         return false;
     if (!change->afterKept) {
         const RECT area = change->before.Bounds();
-        m_history.KeepAfter(*change, DrawingPatch::Capture(m_dcCommitted, DrawnIn(area), area));
+        m_history.KeepAfter(*change, DrawingPatch::Capture(m_imgCommitted.DC(), DrawnIn(area), area));
     }
     Restore(change->before);
     return true;
@@ -200,8 +170,8 @@ bool OverlayCanvas::Redo()
 void OverlayCanvas::Restore(const DrawingPatch& patch)
 {
     CSingleLock lock(m_lock);
-    patch.RestorePixels(m_dcCommitted);
-    patch.RestorePixels(m_dcScratch);
+    patch.RestorePixels(m_imgCommitted.DC());
+    patch.RestorePixels(m_imgScratch.DC());
     const CRgn drawn = patch.Region();
     const RECT& area = patch.Bounds();
     m_grid.ForEachTileIn(area, [&](int index) {
@@ -304,6 +274,12 @@ LRESULT OverlayCanvas::OnTextBoxDone(WPARAM keep, LPARAM)
     return 0;
 }
 
+void OverlayCanvas::SetSmoothInk(bool smooth)
+{
+    ProcessInput();
+    m_bSmoothInk = smooth;
+}
+
 BOOL OverlayCanvas::OnSetCursor(CWnd*, UINT, UINT)
 {
     if (!m_hToolCursor)
@@ -372,15 +348,20 @@ void OverlayCanvas::ProcessInput()
 void OverlayCanvas::BeginStroke(POINT pt)
 {
     EndStroke(pt, false);
-    m_pStroke = MakeShapeForTool(m_nTool);
+    m_pStroke = MakeShapeForTool(m_nTool, m_bSmoothInk);
     m_bStrokeOpen = m_pStroke != nullptr;
     if (!m_pStroke)
         return;
+    m_bStrokeVanishes = m_nTool == ToolVanishing;
+    // Vanishing ink is crisp in both inks: a window shaped by its region
+    // shows it once released.
+    m_bSmoothStroke = m_bSmoothInk && !m_bStrokeVanishes;
+    m_nStrokeOpacity = m_bSmoothInk && m_nTool == ToolHighlighter ? kHighlighterOpacity : 255;
+    m_rcTouched = RECT{0, 0, 0, 0};
     // The pen and the cursor are sized for the monitor the stroke begins on.
     const UINT dpi = GetDpiAtPoint(pt);
     m_pStroke->SetColorAndWidth(m_crPen, ScaleToDpi(m_nPenWidth, dpi));
     m_pStroke->SetDpi(dpi);
-    m_bStrokeVanishes = m_nTool == ToolVanishing;
     ShowToolCursorFor(dpi);
     m_pStroke->SetKeyColor(m_crKey);
     m_pStroke->Begin(pt.x, pt.y);
@@ -426,7 +407,9 @@ void OverlayCanvas::UpdateStroke()
     m_bStrokeChanged = false;
     CSingleLock lock(m_lock);
     const bool erasing = IsErasing();
-    if (HRGN added = m_pStroke->TakeAddedRegion())
+    if (m_bSmoothStroke)
+        ShowSmoothStroke(erasing);
+    else if (HRGN added = m_pStroke->TakeAddedRegion())
         ShowAddedPart(added, erasing);
     else
         ShowWholeStroke(erasing);
@@ -439,10 +422,7 @@ void OverlayCanvas::ShowAddedPart(HRGN added, bool erasing)
     RECT box;
     if (part.GetRgnBox(&box) == NULLREGION)
         return;
-    if (!erasing) {
-        CBrush pen(m_pStroke->GetColor());
-        m_dcScratch.FillRgn(&part, &pen);
-    }
+    m_imgScratch.FillRegion(part, CrispInk());
     m_grid.ForEachTileIn(box, [&](int index) {
         CanvasTile& tile = *m_tiles[index];
         if (tile.AddToStroke(part)) {
@@ -464,12 +444,8 @@ void OverlayCanvas::ShowWholeStroke(bool erasing)
     const RECT area = Union(m_rcShown, bounds);
     m_rcShown = bounds;
     CRgn stroke = CRgn::FromHandle(m_pStroke->CreateRegion());
-    if (!erasing) {
-        m_dcScratch.BitBlt(area.left, area.top, area.right - area.left, area.bottom - area.top,
-                           &m_dcCommitted, area.left, area.top, SRCCOPY);
-        CBrush pen(m_pStroke->GetColor());
-        m_dcScratch.FillRgn(&stroke, &pen);
-    }
+    m_imgScratch.CopyFrom(m_imgCommitted, area);
+    m_imgScratch.FillRegion(stroke, CrispInk());
     m_grid.ForEachTileIn(area, [&](int index) {
         CanvasTile& tile = *m_tiles[index];
         if (tile.SetStroke(stroke)) {
@@ -479,13 +455,46 @@ void OverlayCanvas::ShowWholeStroke(bool erasing)
     });
 }
 
-// The stroke's final parts go into the committed image (in the key colour
-// when erasing, which the screen image then shows too) and into the drawn
-// regions; the tiles already show that shape.
+std::uint32_t OverlayCanvas::CrispInk() const
+{
+    return IsErasing() ? Undrawn() : InkPixel(m_pStroke->GetColor(), 255);
+}
+
+StrokeInk OverlayCanvas::InkOfStroke() const
+{
+    return StrokeInk{m_pStroke->GetColor(), m_nStrokeOpacity, IsErasing(), Undrawn()};
+}
+
+// Smooth ink: where the stroke's coverage changed, the screen image is the
+// finished drawing with the stroke blended in, and the tiles there take the
+// stroke's shape: the pixels it lays ink on, or when erasing the pixels it
+// covers wholly (the others keep some ink).
+void OverlayCanvas::ShowSmoothStroke(bool erasing)
+{
+    const RECT changed = m_pStroke->UpdateCoverage(m_mask);
+    if (::IsRectEmpty(&changed))
+        return;
+    ::UnionRect(&m_rcTouched, &m_rcTouched, &changed);
+    const StrokeInk ink = InkOfStroke();
+    BlendStroke(m_imgCommitted, m_mask, ink, changed, m_imgScratch);
+    const std::uint8_t shaping = ShapingCoverage(ink);
+    m_grid.ForEachTileIn(changed, [&](int index) {
+        CanvasTile& tile = *m_tiles[index];
+        if (tile.SetStroke(m_mask.RegionOf(tile.Area(), shaping)))
+            tile.ApplyShape(erasing);
+        tile.InvalidateArea(changed);
+    });
+}
+
+// The stroke goes into the committed image (undrawn pixels where an
+// erasing stroke passed) and into the drawn regions; the screen image and
+// the tiles already show it.
 void OverlayCanvas::CommitStroke()
 {
     const bool erasing = IsErasing();
-    RECT changed{0, 0, 0, 0};
+    // Smooth ink changes pixels beyond the stroke's shape (an eraser's soft
+    // edge).
+    RECT changed = m_bSmoothStroke ? m_rcTouched : RECT{0, 0, 0, 0};
     for (const auto& tile : m_tiles) {
         if (tile->HasStroke()) {
             const RECT bounds = tile->StrokeBounds();
@@ -501,16 +510,18 @@ void OverlayCanvas::CommitStroke()
         RECT box;
         recorded = !erasing || drawn.GetRgnBox(&box) != NULLREGION;
         if (recorded)
-            before = DrawingPatch::Capture(m_dcCommitted, drawn, changed);
+            before = DrawingPatch::Capture(m_imgCommitted.DC(), drawn, changed);
     }
 
-    CBrush pen(m_pStroke->GetColor());
+    if (m_bSmoothStroke) {
+        BlendStroke(m_imgCommitted, m_mask, InkOfStroke(), m_rcTouched, m_imgCommitted);
+        m_mask.Clear(m_rcTouched);
+    }
     for (auto& tile : m_tiles) {
         if (!tile->HasStroke())
             continue;
-        tile->FillStroke(m_dcCommitted, pen);
-        if (erasing)
-            tile->FillStroke(m_dcScratch, pen);
+        if (!m_bSmoothStroke)
+            tile->FillStroke(m_imgCommitted, CrispInk());
         tile->CommitStroke(erasing);
     }
     if (recorded)
@@ -519,7 +530,8 @@ void OverlayCanvas::CommitStroke()
 
 void OverlayCanvas::LetStrokeVanish()
 {
-    m_vanishing.Add(*this, m_pStroke->CreateRegion(), m_pStroke->GetColor(), false);
+    // Smooth ink fades it out; crisp ink takes it away at once.
+    m_vanishing.Add(*this, m_pStroke->CreateRegion(), m_pStroke->GetColor(), m_bSmoothInk);
     DiscardStroke();
 }
 
@@ -529,6 +541,10 @@ void OverlayCanvas::CommitShape(std::unique_ptr<Shape> shape)
     EndStroke(POINT{}, false);
     CSingleLock lock(m_lock);
     m_pStroke = std::move(shape);
+    m_bStrokeVanishes = false;
+    m_bSmoothStroke = m_bSmoothInk;
+    m_nStrokeOpacity = 255;
+    m_rcTouched = RECT{0, 0, 0, 0};
     m_rcShown = RECT{0, 0, 0, 0};
     m_bStrokeChanged = true;
     UpdateStroke();
@@ -540,13 +556,22 @@ void OverlayCanvas::CommitShape(std::unique_ptr<Shape> shape)
 void OverlayCanvas::DiscardStroke()
 {
     const bool erasing = IsErasing();
+    if (m_bSmoothStroke) {
+        m_imgScratch.CopyFrom(m_imgCommitted, m_rcTouched);
+        m_mask.Clear(m_rcTouched);
+        m_grid.ForEachTileIn(m_rcTouched, [&](int index) {
+            CanvasTile& tile = *m_tiles[index];
+            tile.DropStroke();
+            tile.ApplyShape(erasing);
+            tile.InvalidateArea(m_rcTouched);
+        });
+        return;
+    }
     for (auto& tile : m_tiles) {
         if (!tile->HasStroke())
             continue;
         const RECT box = tile->StrokeBounds();
-        if (!erasing)
-            m_dcScratch.BitBlt(box.left, box.top, box.right - box.left, box.bottom - box.top, &m_dcCommitted,
-                               box.left, box.top, SRCCOPY);
+        m_imgScratch.CopyFrom(m_imgCommitted, box);
         tile->DropStroke();
         tile->ApplyShape(erasing);
         tile->InvalidateArea(box);

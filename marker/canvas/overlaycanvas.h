@@ -14,12 +14,15 @@
 #include "canvas/canvashost.h"
 #include "canvas/canvastile.h"
 #include "canvas/drawinghistory.h"
+#include "canvas/inkblending.h"
+#include "canvas/inkimage.h"
 #include "canvas/textbox.h"
 #include "canvas/tilegrid.h"
 #include "canvas/toolcursors.h"
 #include "canvas/vanishingink.h"
 #include "framework/afxwin.h"
 #include "framework/criticalsection.h"
+#include "shapes/coveragemask.h"
 #include "shapes/shape.h"
 #include "shapes/toolkind.h"
 
@@ -37,6 +40,13 @@ public:
     // `width` in pixels at 96 DPI; a stroke is drawn that much wider as the
     // monitor it begins on is scaled.
     void SetPen(COLORREF color, int width);
+    // Smooth ink (anti-aliased edges, a see-through highlighter, steadier
+    // freehand strokes) or crisp ink, for the strokes begun from now on.
+    void SetSmoothInk(bool smooth);
+    bool IsSmoothInk() const { return m_bSmoothInk; }
+    // While held (a menu of the program is open), the mouse makes no
+    // strokes.
+    void HoldStrokes(bool hold) { m_bStrokesHeld = hold; }
     // Take back the last change to the drawing (a stroke, an erasing
     // stroke, Clear) or make it again; false when there is none, or while a
     // stroke is in progress.
@@ -78,7 +88,7 @@ public:
     bool IsStroking() const { return m_pStroke != nullptr; }
     // The image of the finished strokes over the key colour, addressed in
     // screen coordinates.
-    const CDC& GetCommittedImage() const { return m_dcCommitted; }
+    const CDC& GetCommittedImage() const { return m_imgCommitted.DC(); }
     // What shows of the canvas: the union of its tiles' window shapes, in
     // screen coordinates.
     CRgn CopyVisibleShape() const;
@@ -90,6 +100,9 @@ public:
     // follow the rectangles of its shape), large enough that a move
     // touches few of them.
     static constexpr int kTileSize = 64;
+    // The smooth highlighter's opacity: black text under yellow stays
+    // readable.
+    static constexpr std::uint32_t kHighlighterOpacity = 102;  // 40 %
 
 protected:
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
@@ -113,6 +126,8 @@ private:
     };
 
     bool IsErasing() const { return m_pStroke->GetColor() == m_crKey; }
+    // A pixel where nothing is drawn.
+    std::uint32_t Undrawn() const { return InkPixel(m_crKey, 0); }
     // Switches to the current tool's cursor for another display scale.
     void ShowToolCursorFor(UINT dpi);
     // Covers the virtual screen of `layout`: images, tiles and window,
@@ -130,6 +145,11 @@ private:
     void UpdateStroke();
     void ShowAddedPart(HRGN added, bool erasing);
     void ShowWholeStroke(bool erasing);
+    void ShowSmoothStroke(bool erasing);
+    // The pixel crisp ink lays (where an erasing stroke passed: undrawn).
+    std::uint32_t CrispInk() const;
+    // How smooth ink lays the stroke.
+    StrokeInk InkOfStroke() const;
     void CommitStroke();
     void DiscardStroke();
     // The finished vanishing stroke leaves the canvas for a window of its
@@ -155,12 +175,10 @@ private:
     bool m_bStrokeVanishes = false;
     VanishingInk m_vanishing;
     std::unique_ptr<TextBox> m_pTextBox;
-    CBitmap m_bmpCommitted;
-    CDC m_dcCommitted;
+    InkImage m_imgCommitted;
     // What the screen shows: the committed image with the stroke in
     // progress painted over it.
-    CBitmap m_bmpScratch;
-    CDC m_dcScratch;
+    InkImage m_imgScratch;
 
     RECT m_rcDesktop{0, 0, 0, 0};
     TileGrid m_grid;
@@ -173,6 +191,15 @@ private:
     bool m_bStrokeChanged = false;
     // Bounds of the stroke as the tiles show it (shapes made afresh).
     RECT m_rcShown{0, 0, 0, 0};
+
+    bool m_bSmoothInk = false;
+    bool m_bStrokesHeld = false;
+    // Smooth ink: the mode the stroke in progress was begun in, its
+    // coverage, where that lies and the stroke's opacity.
+    bool m_bSmoothStroke = false;
+    CoverageMask m_mask;
+    RECT m_rcTouched{0, 0, 0, 0};
+    std::uint32_t m_nStrokeOpacity = 255;
 
     DrawingHistory m_history;
     bool m_bKeepHistory = true;

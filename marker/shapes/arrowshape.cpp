@@ -2,6 +2,7 @@
 
 #include "framework/displayscale.h"
 #include "framework/gdiobjects.h"
+#include "shapes/smoothcoverage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,4 +66,17 @@ HRGN ArrowShape::CreateRegion()
         arrow.CombineRgn(arrow, shaft, RGN_OR);
     }
     return static_cast<HRGN>(arrow.Detach());
+}
+
+void ArrowShape::LayCoverage(CoverageMask& mask, const RECT& clip)
+{
+    const Outline outline = Layout();
+    if (outline.dot || outline.hasShaft)
+        LayCapsule(mask, CentreOf(m_ptStart), CentreOf(outline.dot ? m_ptStart : outline.shaftEnd),
+                   m_nWidth / 2.0, clip);
+    if (outline.dot)
+        return;
+    CRgn head;
+    head.CreatePolygonRgn(outline.head, 3, WINDING);
+    LayRegion(mask, head, clip);
 }

@@ -13,6 +13,10 @@ public:
     // The head's length in pixels for a pen `width` pixels wide at `dpi`.
     static int HeadLength(int width, UINT dpi);
 
+protected:
+    // Smooth ink: the line with soft edges; the head as its pixels.
+    void LayCoverage(CoverageMask& mask, const RECT& clip) override;
+
 private:
     struct Outline {
         POINT shaftStart;  // where the line begins (the press point)

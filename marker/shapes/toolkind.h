@@ -29,6 +29,6 @@ inline bool IsDrawingTool(ToolKind tool) { return tool >= ToolEraser && tool <= 
 // the text tool, whose click opens a text box instead).
 inline bool DrawsStrokes(ToolKind tool) { return IsDrawingTool(tool) && tool != ToolText; }
 
-// The shape a left press makes with `tool`; none for ToolRelease, the text
-// tool and any number outside the drawing tools.
-std::unique_ptr<Shape> MakeShapeForTool(ToolKind tool);
+// The shape a left press makes with `tool` in crisp or `smooth` ink; none
+// for ToolRelease, the text tool and any number outside the drawing tools.
+std::unique_ptr<Shape> MakeShapeForTool(ToolKind tool, bool smooth = false);

@@ -1,5 +1,7 @@
 #include "shapes/twopointshapes.h"
 
+#include "shapes/smoothcoverage.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -59,6 +61,28 @@ RECT TwoPointShape::OrderedBox() const
 }
 
 int TwoPointShape::HalfWidthUp() const { return m_nWidth - m_nWidth / 2; }
+
+void TwoPointShape::LayEllipseCoverage(CoverageMask& mask, const RECT& clip, double halfThickness) const
+{
+    const RECT r = OrderedBox();
+    const InkPoint centre{(r.left + r.right + 1) / 2.0, (r.top + r.bottom + 1) / 2.0};
+    LayEllipse(mask, centre, (r.right + 1 - r.left) / 2.0, (r.bottom + 1 - r.top) / 2.0, halfThickness, clip);
+}
+
+void LineShape::LayCoverage(CoverageMask& mask, const RECT& clip)
+{
+    LayCapsule(mask, CentreOf(m_ptStart), CentreOf(m_ptEnd), m_nWidth / 2.0, clip);
+}
+
+void EllipseShape::LayCoverage(CoverageMask& mask, const RECT& clip)
+{
+    LayEllipseCoverage(mask, clip, m_nWidth / 2.0);
+}
+
+void FilledEllipseShape::LayCoverage(CoverageMask& mask, const RECT& clip)
+{
+    LayEllipseCoverage(mask, clip, 0);
+}
 
 HRGN LineShape::CreateRegion()
 {

@@ -22,6 +22,9 @@ protected:
     RECT OrderedBox() const;
     // Half the width rounded up: the half-thickness of hollow outlines.
     int HalfWidthUp() const;
+    // Smooth ink: the ellipse whose box reaches the right and bottom points
+    // inclusive, as a ring of the pen's width or (halfThickness 0) filled.
+    void LayEllipseCoverage(CoverageMask& mask, const RECT& clip, double halfThickness) const;
 
     POINT m_ptStart{0, 0};
     POINT m_ptEnd{0, 0};
@@ -38,6 +41,7 @@ public:
     HRGN CreateRegion() override;
 
 protected:
+    void LayCoverage(CoverageMask& mask, const RECT& clip) override;
     // The nearest multiple of 45 degrees.
     POINT Constrain(POINT pointer) const override;
 };
@@ -54,14 +58,21 @@ public:
     HRGN CreateRegion() override;
 };
 
-// A ring 2h thick around the ellipse of the box.
+// A ring 2h thick around the ellipse of the box (smooth: as thick as the
+// pen).
 class EllipseShape : public TwoPointShape {
 public:
     HRGN CreateRegion() override;
+
+protected:
+    void LayCoverage(CoverageMask& mask, const RECT& clip) override;
 };
 
 // The ellipse whose box reaches the right and bottom points inclusive.
 class FilledEllipseShape : public TwoPointShape {
 public:
     HRGN CreateRegion() override;
+
+protected:
+    void LayCoverage(CoverageMask& mask, const RECT& clip) override;
 };

@@ -3,6 +3,7 @@
 #include "framework/displayscale.h"
 #include "framework/edgekeepingscale.h"
 #include "res/toolbar/toolbar_ids.h"
+#include "toolbar/toolbarmenu.h"
 
 #include <algorithm>
 #include <iterator>
@@ -48,6 +49,7 @@ BEGIN_MESSAGE_MAP(ToolbarDialog, CDialog)
     ON_WM_SETCURSOR()
     ON_BN_CLICKED(IDC_MINIMIZE, OnMinimize)
     ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
+    ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
 END_MESSAGE_MAP()
 
 // Every button with its picture and tooltip, in the order they are set up.
@@ -180,6 +182,17 @@ void ToolbarDialog::LayOut(UINT dpi)
     for (const ButtonSetup& setup : s_buttons)
         ScaleButton(this->*setup.button, setup.bitmapId, dpi);
     Invalidate(TRUE);
+}
+
+// A right click anywhere on the toolbar, or the menu key (then the menu
+// opens at the pointer).
+LRESULT ToolbarDialog::OnContextMenu(WPARAM, LPARAM lParam)
+{
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (lParam == static_cast<LPARAM>(-1) || (at.x == -1 && at.y == -1))
+        ::GetCursorPos(&at);
+    ShowToolbarMenu(GetSafeHwnd(), m_commands, at);
+    return 0;
 }
 
 LRESULT ToolbarDialog::OnDpiChanged(WPARAM wParam, LPARAM lParam)

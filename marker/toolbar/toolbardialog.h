@@ -66,6 +66,8 @@ protected:
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     // The toolbar was moved to a monitor of another scale.
     LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    // Opens the toolbar's menu (toolbarmenu.h).
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 

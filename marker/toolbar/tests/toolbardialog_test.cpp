@@ -25,10 +25,18 @@ public:
     RECT GetPrimaryMonitorRect() const override { return {0, 0, 1280, 800}; }
     void ToolbarMoved(POINT) override {}
     void ToolbarShown() override {}
+    bool IsSmoothInk() const override { return m_bSmoothInk; }
+    void SetSmoothInk(bool smooth) override { m_bSmoothInk = smooth; }
+    bool IsWhiteboardShown() const override { return false; }
+    void ShowWhiteboard(bool) override {}
+    bool IsBlackboardShown() const override { return false; }
+    void ShowBlackboard(bool) override {}
+    void MenuOpen(bool) override {}
 
     ToolKind m_nTool = ToolRelease;
     COLORREF m_crPen = 0x00123456;
     int m_nWidth = 0;
+    bool m_bSmoothInk = false;
 };
 
 void PumpMessages()
