@@ -181,10 +181,13 @@ void MarkerApp::TypingChanged(bool typing)
     m_keyboard.SetDrawing(!typing && m_dlgCanvas.GetTool() != ToolRelease);
 }
 
+// Asked for every recorded mouse event: while drawing, the hook's own
+// record answers without a call to the system.
 bool MarkerApp::IsKeyHeld(int virtualKey) const
 {
-    return m_keyboard.IsModifierHeld(static_cast<DWORD>(virtualKey)) ||
-           (::GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+    if (m_keyboard.IsHookInstalled())
+        return m_keyboard.IsModifierHeld(static_cast<DWORD>(virtualKey));
+    return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
 bool MarkerApp::IsWhiteboardShown() const { return m_wndBoard.Showing() == kWhiteboard; }
