@@ -124,8 +124,10 @@ void OverlayCanvas::ClearAll()
         m_rcTouched = RECT{0, 0, 0, 0};
         // Only the tiles that showed something are shaped anew.
         for (auto& tile : m_tiles) {
-            if (tile->Clear())
+            if (tile->Clear()) {
                 tile->ApplyShape(false);
+                tile->InvalidateArea(tile->Area());
+            }
         }
         if (recorded)
             m_history.Record({std::move(before), {}});

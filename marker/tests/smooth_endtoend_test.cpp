@@ -137,6 +137,16 @@ protected:
         WaitUntil([&] { return IsToolChecked(m_hToolbar, id); });
     }
 
+    // A drag the marker sees from its first point: under load, Wine may
+    // put a press at the pointer's previous place, so the pointer waits at
+    // the start first.
+    void Drag(POINT from, POINT to, int steps = 4)
+    {
+        mouseinput::MoveTo(from);
+        SettleMarker(m_hToolbar);
+        mouseinput::LeftDrag(from, to, steps);
+    }
+
     void Settle()
     {
         mouseinput::MoveTo(kRestingPoint);
@@ -157,8 +167,7 @@ TEST_F(SmoothInkEndToEnd, EdgesFollowTheExactCoverageAndInsidesAreThePenColour)
             const POINT cell{kFirstCell.x + i * kCellSize, kFirstCell.y};
             if (!IsToolChecked(m_hToolbar, c.tool))
                 PickTool(c.tool);
-            mouseinput::LeftDrag(POINT{cell.x + c.from.x, cell.y + c.from.y},
-                                 POINT{cell.x + c.to.x, cell.y + c.to.y}, 4);
+            Drag(POINT{cell.x + c.from.x, cell.y + c.from.y}, POINT{cell.x + c.to.x, cell.y + c.to.y});
         }
         Settle();
         const ScreenCapture screen;
@@ -208,8 +217,10 @@ TEST_F(SmoothInkEndToEnd, TheHighlighterShowsWhatIsBelowEvenlyAndBuildsUp)
     PickTool(IDC_HIGHLIGHTER);
     // Across both halves; then a bow tie that crosses itself at (320, 550)
     // over white; then a second stroke over the first.
-    mouseinput::LeftDrag(POINT{100, 300}, POINT{1180, 300}, 20);
+    Drag(POINT{100, 300}, POINT{1180, 300}, 20);
     POINT at{220, 450};
+    mouseinput::MoveTo(at);
+    SettleMarker(m_hToolbar);
     mouseinput::LeftDown(at);
     for (POINT corner : {POINT{420, 650}, POINT{420, 450}, POINT{220, 650}}) {
         for (int step = 1; step <= 20; ++step)
@@ -218,7 +229,7 @@ TEST_F(SmoothInkEndToEnd, TheHighlighterShowsWhatIsBelowEvenlyAndBuildsUp)
         at = corner;
     }
     mouseinput::LeftUp(at);
-    mouseinput::LeftDrag(POINT{200, 240}, POINT{200, 360}, 6);
+    Drag(POINT{200, 240}, POINT{200, 360}, 6);
     Settle();
     const ScreenCapture screen;
     screen.Save("smooth-highlighter");
@@ -254,15 +265,15 @@ TEST_F(SmoothInkEndToEnd, ClicksPassJustOutsideTheInkAndErasingUndoAndRedoAreExa
     ASSERT_TRUE(Start(kBlue, 10));
     // A line of width 10 along y = 200 covers the rows 195-205 in part.
     PickTool(IDC_LINE);
-    mouseinput::LeftDrag(POINT{100, 200}, POINT{500, 200}, 4);
+    Drag(POINT{100, 200}, POINT{500, 200}, 4);
     PickTool(IDC_FILLED_RECTANGLE);
-    mouseinput::LeftDrag(POINT{600, 300}, POINT{1000, 500}, 4);
+    Drag(POINT{600, 300}, POINT{1000, 500}, 4);
     Settle();
     const RECT area{560, 260, 1040, 540};
     const ScreenCapture drawn(area);
 
     PickTool(IDC_ERASER);  // 14 pixels wide: rows 393-407 in part
-    mouseinput::LeftDrag(POINT{560, 400}, POINT{1040, 400}, 8);
+    Drag(POINT{560, 400}, POINT{1040, 400}, 8);
     Settle();
     const ScreenCapture erased(area);
     erased.Save("smooth-erased");
@@ -326,13 +337,15 @@ TEST_F(SmoothInkEndToEnd, CrispAndSmoothInkSideBySide)
     for (int half = 0; half < 2; ++half) {
         const int left = half * 250;
         PickTool(IDC_LINE);
-        mouseinput::LeftDrag(at(left + 30, 200), at(left + 220, 130), 4);
+        Drag(at(left + 30, 200), at(left + 220, 130), 4);
         PickTool(IDC_ELLIPSE);
-        mouseinput::LeftDrag(at(left + 40, 220), at(left + 210, 300), 4);
+        Drag(at(left + 40, 220), at(left + 210, 300), 4);
         PickTool(IDC_HIGHLIGHTER);
         auto wave = [&](int step) {
             return at(left + 30 + step * 9, 345 + static_cast<int>(25 * std::sin(step * 0.4)));
         };
+        mouseinput::MoveTo(wave(0));
+        SettleMarker(m_hToolbar);
         mouseinput::LeftDown(wave(0));
         for (int step = 1; step <= 20; ++step)
             mouseinput::MoveTo(wave(step));
