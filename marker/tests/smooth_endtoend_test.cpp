@@ -129,12 +129,18 @@ protected:
         return m_hToolbar;
     }
 
+    // Clicks the tool's button until it shows checked (under load Wine
+    // may put a click at the pointer's previous place).
     void PickTool(int id)
     {
         RECT button;
         ::GetWindowRect(::GetDlgItem(m_hToolbar, id), &button);
-        mouseinput::LeftClick(Centre(button));
-        WaitUntil([&] { return IsToolChecked(m_hToolbar, id); });
+        for (int attempt = 0; attempt < 5 && !IsToolChecked(m_hToolbar, id); ++attempt) {
+            mouseinput::MoveTo(Centre(button));
+            SettleMarker(m_hToolbar);
+            mouseinput::LeftClick(Centre(button));
+            SettleMarker(m_hToolbar);
+        }
     }
 
     // A drag the marker sees from its first point: under load, Wine may
@@ -320,7 +326,7 @@ TEST_F(SmoothInkEndToEnd, ClicksPassJustOutsideTheInkAndErasingUndoAndRedoAreExa
 }
 
 // The README's picture: the same strokes in crisp ink (left) and smooth
-// ink (right, after Ctrl+Alt+I), over white; saved as "ink-crisp-and-smooth"
+// ink (right, switched on from the toolbar's menu), over white; saved as "ink-crisp-and-smooth"
 // (marker/scripts/ink-screenshots.sh takes it at 100 % and 200 % scale).
 TEST_F(SmoothInkEndToEnd, CrispAndSmoothInkSideBySide)
 {
@@ -352,7 +358,16 @@ TEST_F(SmoothInkEndToEnd, CrispAndSmoothInkSideBySide)
         mouseinput::LeftUp(wave(20));
         Settle();
         if (half == 0) {
-            keyinput::Chord({VK_CONTROL, VK_MENU, 'I'});
+            // Smooth ink from the toolbar's menu (its first item).
+            RECT toolbar;
+            ::GetWindowRect(m_hToolbar, &toolbar);
+            mouseinput::RightClick(POINT{toolbar.left + 8, toolbar.top + 8});
+            HWND menu = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (menu = ShownMenu(marker.Windows().processId)) != nullptr; }));
+            RECT item;
+            ::GetWindowRect(menu, &item);
+            mouseinput::LeftClick(POINT{item.left + 30 * scale / 96, item.top + 10 * scale / 96});
+            ASSERT_TRUE(WaitUntil([&] { return ShownMenu(marker.Windows().processId) == nullptr; }));
             Settle();
         }
     }
