@@ -70,8 +70,9 @@ void OverlayCanvas::CoverDesktop(const MonitorLayout& layout)
     if (dropped.CombineRgn(drawn, kept, RGN_DIFF) != NULLREGION)
         m_history.Clear();
 
-    // The committed image keeps the key colour wherever nothing is drawn;
-    // the screen image equals it, as no stroke is in progress.
+    // The committed image is undrawn (key colour, coverage 0) wherever
+    // nothing is drawn; the screen image equals it, as no stroke is in
+    // progress.
     m_imgCommitted.Cover(desktop, Undrawn());
     CRgn undrawn;
     undrawn.CreateRectRgnIndirect(desktop);
@@ -345,10 +346,7 @@ void OverlayCanvas::ShowAddedPart(HRGN added, bool erasing)
     m_grid.ForEachTileIn(box, [&](int index) {
         CanvasTile& tile = *m_tiles[index];
         if (tile.AddToStroke(part)) {
-            if (erasing)
-                tile.ApplyShape(true);
-            else
-                tile.ApplyGrownShape();
+            tile.ApplyShape(erasing);
             tile.InvalidateArea(box);
         }
     });
