@@ -159,6 +159,20 @@ protected:
         SettleMarker(m_hToolbar);
     }
 
+    // `area` of the screen once two reads 100 ms apart agree: the
+    // compositor repaints a moment after the marker.
+    static ScreenCapture SteadyScreen(const RECT& area)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            ScreenCapture first(area);
+            ::Sleep(100);
+            ScreenCapture second(area);
+            if (first.SamePixels(second))
+                return second;
+        }
+        return ScreenCapture(area);
+    }
+
     std::unique_ptr<MarkerProcess> m_marker;
     HWND m_hToolbar = nullptr;
 };
@@ -176,7 +190,7 @@ TEST_F(SmoothInkEndToEnd, EdgesFollowTheExactCoverageAndInsidesAreThePenColour)
             Drag(POINT{cell.x + c.from.x, cell.y + c.from.y}, POINT{cell.x + c.to.x, cell.y + c.to.y});
         }
         Settle();
-        const ScreenCapture screen;
+        const ScreenCapture screen = SteadyScreen(ScreenRect());
         screen.Save("smooth-width-" + std::to_string(width));
         for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
             const InkCase& c = kCases[i];
@@ -237,7 +251,7 @@ TEST_F(SmoothInkEndToEnd, TheHighlighterShowsWhatIsBelowEvenlyAndBuildsUp)
     mouseinput::LeftUp(at);
     Drag(POINT{200, 240}, POINT{200, 360}, 6);
     Settle();
-    const ScreenCapture screen;
+    const ScreenCapture screen = SteadyScreen(ScreenRect());
     screen.Save("smooth-highlighter");
 
     auto expect = [](COLORREF below, COLORREF pen, int layers, int shift) {
@@ -276,12 +290,12 @@ TEST_F(SmoothInkEndToEnd, ClicksPassJustOutsideTheInkAndErasingUndoAndRedoAreExa
     Drag(POINT{600, 300}, POINT{1000, 500}, 4);
     Settle();
     const RECT area{560, 260, 1040, 540};
-    const ScreenCapture drawn(area);
+    const ScreenCapture drawn = SteadyScreen(area);
 
     PickTool(IDC_ERASER);  // 14 pixels wide: rows 393-407 in part
     Drag(POINT{560, 400}, POINT{1040, 400}, 8);
     Settle();
-    const ScreenCapture erased(area);
+    const ScreenCapture erased = SteadyScreen(area);
     erased.Save("smooth-erased");
     const auto erasedWholly = Capsule(POINT{560, 400}, POINT{1040, 400}, 7);
     int notDesktop = 0;
@@ -296,12 +310,18 @@ TEST_F(SmoothInkEndToEnd, ClicksPassJustOutsideTheInkAndErasingUndoAndRedoAreExa
     EXPECT_EQ(0, notDesktop) << "where the eraser passed wholly";
     EXPECT_GT(between, 0) << "a soft edge";
 
+    // Pixels that differ from `expected` once the screen shows it (the
+    // compositor repaints a moment later), or after 20 seconds.
     auto differing = [&](const ScreenCapture& expected) {
-        const ScreenCapture now(area);
         int count = 0;
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x)
-                count += now.Pixel(x, y) != expected.Pixel(x, y);
+        WaitUntil([&] {
+            const ScreenCapture now(area);
+            count = 0;
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x)
+                    count += now.Pixel(x, y) != expected.Pixel(x, y);
+            return count == 0;
+        });
         return count;
     };
     keyinput::Chord({VK_CONTROL, 'Z'});
@@ -372,7 +392,7 @@ TEST_F(SmoothInkEndToEnd, CrispAndSmoothInkSideBySide)
         }
     }
     const RECT shown{0, at(0, 110).y, at(500, 0).x, at(0, 390).y};
-    const ScreenCapture screen(shown);
+    const ScreenCapture screen = SteadyScreen(shown);
     screen.Save("ink-crisp-and-smooth");
     int crispBetween = 0;
     int smoothBetween = 0;
