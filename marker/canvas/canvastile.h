@@ -45,21 +45,15 @@ public:
 
     // Shows the drawn region with the stroke added, or cut out when
     // `erasing`: the window takes that shape (an empty one when nothing
-    // shows); it is made when the square first shows something.
+    // shows); it is made when the square first shows something. The window
+    // keeps its pixels: the caller shows what changed (InvalidateArea).
     void ApplyShape(bool erasing);
-    // The same after the stroke only grew here (nothing erased): the window
-    // keeps what it showed, without a repaint of the whole square, and the
-    // caller invalidates what was added.
-    void ApplyGrownShape();
     // Shows the image again where `area` (screen coordinates) meets the tile.
     void InvalidateArea(const RECT& area);
     // The drawn region within this tile, in screen coordinates.
     const CRgn& Drawn() const { return m_rgnDrawn; }
 
 private:
-    // `redraw`: whether the window repaints itself whole for its new shape.
-    void Apply(bool erasing, BOOL redraw);
-
     TileSource m_source;
     RECT m_rcArea;
     CRgn m_rgnDrawn;

@@ -77,8 +77,9 @@ void OverlayCanvas::CoverDesktop(const MonitorLayout& layout)
     if (dropped.CombineRgn(drawn, kept, RGN_DIFF) != NULLREGION)
         m_history.Clear();
 
-    // The committed image keeps the key colour wherever nothing is drawn;
-    // the screen image equals it, as no stroke is in progress.
+    // The committed image is undrawn (key colour, coverage 0) wherever
+    // nothing is drawn; the screen image equals it, as no stroke is in
+    // progress.
     m_imgCommitted.Cover(desktop, Undrawn());
     CRgn undrawn;
     undrawn.CreateRectRgnIndirect(desktop);
@@ -132,8 +133,10 @@ void OverlayCanvas::ClearAll()
         m_rcTouched = RECT{0, 0, 0, 0};
         // Only the tiles that showed something are shaped anew.
         for (auto& tile : m_tiles) {
-            if (tile->Clear())
+            if (tile->Clear()) {
                 tile->ApplyShape(false);
+                tile->InvalidateArea(tile->Area());
+            }
         }
         if (recorded)
             m_history.Record({std::move(before), {}});
@@ -426,10 +429,7 @@ void OverlayCanvas::ShowAddedPart(HRGN added, bool erasing)
     m_grid.ForEachTileIn(box, [&](int index) {
         CanvasTile& tile = *m_tiles[index];
         if (tile.AddToStroke(part)) {
-            if (erasing)
-                tile.ApplyShape(true);
-            else
-                tile.ApplyGrownShape();
+            tile.ApplyShape(erasing);
             tile.InvalidateArea(box);
         }
     });

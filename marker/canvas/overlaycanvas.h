@@ -8,7 +8,11 @@
 // it and the cursor window below it. Nothing here takes input: the mouse hook records
 // events through the router (OnMouseHook), and the canvas applies them from
 // its message queue, several moves at a time when they come faster than
-// they are painted.
+// they are painted. Crisp and smooth ink share all of it: the pictures hold
+// colour and coverage per pixel (InkImage), crisp strokes are laid from
+// their regions at full coverage, smooth ones from their coverage
+// (CoverageMask, blended by BlendStroke), and the tiles are shaped by the
+// pixels of non-zero coverage either way.
 #pragma once
 
 #include "canvas/canvashost.h"

@@ -15,6 +15,7 @@ for dpi in 96 192; do
         bash marker/scripts/at-display-scale.sh "$dpi" build/marker/bin/smooth_endtoend_test.exe \
         --gtest_filter='*SideBySide*'
 done
-/usr/bin/convert "$pictures/96/ink-crisp-and-smooth.bmp" "$pictures/192/ink-crisp-and-smooth.bmp" \
-    -background white -gravity west -splice 0x12 -append -strip docs/ink-crisp-and-smooth.png
+# A white gap of 12 rows under the 100 % picture.
+/usr/bin/convert \( "$pictures/96/ink-crisp-and-smooth.bmp" -background white -gravity south -splice 0x12 \) \
+    "$pictures/192/ink-crisp-and-smooth.bmp" -gravity west -append -strip docs/ink-crisp-and-smooth.png
 echo "docs/ink-crisp-and-smooth.png"

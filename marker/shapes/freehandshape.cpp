@@ -120,10 +120,12 @@ RECT FreehandShape::UpdateCoverage(CoverageMask& mask)
         return changed;
     if (!::IsRectEmpty(&m_rcProvisional)) {
         mask.Clear(m_rcProvisional);
-        RECT meeting;
+        // Compared inline: a long stroke has tens of thousands of pieces.
+        const RECT& r = m_rcProvisional;
         for (const Piece& piece : m_laid) {
-            if (::IntersectRect(&meeting, &piece.bounds, &m_rcProvisional))
-                Lay(mask, piece, m_rcProvisional);
+            const RECT& b = piece.bounds;
+            if (b.left < r.right && r.left < b.right && b.top < r.bottom && r.top < b.bottom)
+                Lay(mask, piece, r);
         }
         changed = m_rcProvisional;
         m_rcProvisional = RECT{0, 0, 0, 0};

@@ -129,18 +129,48 @@ protected:
         return m_hToolbar;
     }
 
+    // Clicks the tool's button until it shows checked (under load Wine
+    // may put a click at the pointer's previous place).
     void PickTool(int id)
     {
         RECT button;
         ::GetWindowRect(::GetDlgItem(m_hToolbar, id), &button);
-        mouseinput::LeftClick(Centre(button));
-        WaitUntil([&] { return IsToolChecked(m_hToolbar, id); });
+        for (int attempt = 0; attempt < 5 && !IsToolChecked(m_hToolbar, id); ++attempt) {
+            mouseinput::MoveTo(Centre(button));
+            SettleMarker(m_hToolbar);
+            mouseinput::LeftClick(Centre(button));
+            SettleMarker(m_hToolbar);
+        }
+    }
+
+    // A drag the marker sees from its first point: under load, Wine may
+    // put a press at the pointer's previous place, so the pointer waits at
+    // the start first.
+    void Drag(POINT from, POINT to, int steps = 4)
+    {
+        mouseinput::MoveTo(from);
+        SettleMarker(m_hToolbar);
+        mouseinput::LeftDrag(from, to, steps);
     }
 
     void Settle()
     {
         mouseinput::MoveTo(kRestingPoint);
         SettleMarker(m_hToolbar);
+    }
+
+    // `area` of the screen once two reads 100 ms apart agree: the
+    // compositor repaints a moment after the marker.
+    static ScreenCapture SteadyScreen(const RECT& area)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            ScreenCapture first(area);
+            ::Sleep(100);
+            ScreenCapture second(area);
+            if (first.SamePixels(second))
+                return second;
+        }
+        return ScreenCapture(area);
     }
 
     std::unique_ptr<MarkerProcess> m_marker;
@@ -157,11 +187,10 @@ TEST_F(SmoothInkEndToEnd, EdgesFollowTheExactCoverageAndInsidesAreThePenColour)
             const POINT cell{kFirstCell.x + i * kCellSize, kFirstCell.y};
             if (!IsToolChecked(m_hToolbar, c.tool))
                 PickTool(c.tool);
-            mouseinput::LeftDrag(POINT{cell.x + c.from.x, cell.y + c.from.y},
-                                 POINT{cell.x + c.to.x, cell.y + c.to.y}, 4);
+            Drag(POINT{cell.x + c.from.x, cell.y + c.from.y}, POINT{cell.x + c.to.x, cell.y + c.to.y});
         }
         Settle();
-        const ScreenCapture screen;
+        const ScreenCapture screen = SteadyScreen(ScreenRect());
         screen.Save("smooth-width-" + std::to_string(width));
         for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
             const InkCase& c = kCases[i];
@@ -208,8 +237,10 @@ TEST_F(SmoothInkEndToEnd, TheHighlighterShowsWhatIsBelowEvenlyAndBuildsUp)
     PickTool(IDC_HIGHLIGHTER);
     // Across both halves; then a bow tie that crosses itself at (320, 550)
     // over white; then a second stroke over the first.
-    mouseinput::LeftDrag(POINT{100, 300}, POINT{1180, 300}, 20);
+    Drag(POINT{100, 300}, POINT{1180, 300}, 20);
     POINT at{220, 450};
+    mouseinput::MoveTo(at);
+    SettleMarker(m_hToolbar);
     mouseinput::LeftDown(at);
     for (POINT corner : {POINT{420, 650}, POINT{420, 450}, POINT{220, 650}}) {
         for (int step = 1; step <= 20; ++step)
@@ -218,9 +249,9 @@ TEST_F(SmoothInkEndToEnd, TheHighlighterShowsWhatIsBelowEvenlyAndBuildsUp)
         at = corner;
     }
     mouseinput::LeftUp(at);
-    mouseinput::LeftDrag(POINT{200, 240}, POINT{200, 360}, 6);
+    Drag(POINT{200, 240}, POINT{200, 360}, 6);
     Settle();
-    const ScreenCapture screen;
+    const ScreenCapture screen = SteadyScreen(ScreenRect());
     screen.Save("smooth-highlighter");
 
     auto expect = [](COLORREF below, COLORREF pen, int layers, int shift) {
@@ -254,17 +285,17 @@ TEST_F(SmoothInkEndToEnd, ClicksPassJustOutsideTheInkAndErasingUndoAndRedoAreExa
     ASSERT_TRUE(Start(kBlue, 10));
     // A line of width 10 along y = 200 covers the rows 195-205 in part.
     PickTool(IDC_LINE);
-    mouseinput::LeftDrag(POINT{100, 200}, POINT{500, 200}, 4);
+    Drag(POINT{100, 200}, POINT{500, 200}, 4);
     PickTool(IDC_FILLED_RECTANGLE);
-    mouseinput::LeftDrag(POINT{600, 300}, POINT{1000, 500}, 4);
+    Drag(POINT{600, 300}, POINT{1000, 500}, 4);
     Settle();
     const RECT area{560, 260, 1040, 540};
-    const ScreenCapture drawn(area);
+    const ScreenCapture drawn = SteadyScreen(area);
 
     PickTool(IDC_ERASER);  // 14 pixels wide: rows 393-407 in part
-    mouseinput::LeftDrag(POINT{560, 400}, POINT{1040, 400}, 8);
+    Drag(POINT{560, 400}, POINT{1040, 400}, 8);
     Settle();
-    const ScreenCapture erased(area);
+    const ScreenCapture erased = SteadyScreen(area);
     erased.Save("smooth-erased");
     const auto erasedWholly = Capsule(POINT{560, 400}, POINT{1040, 400}, 7);
     int notDesktop = 0;
@@ -279,12 +310,18 @@ TEST_F(SmoothInkEndToEnd, ClicksPassJustOutsideTheInkAndErasingUndoAndRedoAreExa
     EXPECT_EQ(0, notDesktop) << "where the eraser passed wholly";
     EXPECT_GT(between, 0) << "a soft edge";
 
+    // Pixels that differ from `expected` once the screen shows it (the
+    // compositor repaints a moment later), or after 20 seconds.
     auto differing = [&](const ScreenCapture& expected) {
-        const ScreenCapture now(area);
         int count = 0;
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x)
-                count += now.Pixel(x, y) != expected.Pixel(x, y);
+        WaitUntil([&] {
+            const ScreenCapture now(area);
+            count = 0;
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x)
+                    count += now.Pixel(x, y) != expected.Pixel(x, y);
+            return count == 0;
+        });
         return count;
     };
     keyinput::Chord({VK_CONTROL, 'Z'});
@@ -309,7 +346,7 @@ TEST_F(SmoothInkEndToEnd, ClicksPassJustOutsideTheInkAndErasingUndoAndRedoAreExa
 }
 
 // The README's picture: the same strokes in crisp ink (left) and smooth
-// ink (right, after Ctrl+Alt+I), over white; saved as "ink-crisp-and-smooth"
+// ink (right, switched on from the toolbar's menu), over white; saved as "ink-crisp-and-smooth"
 // (marker/scripts/ink-screenshots.sh takes it at 100 % and 200 % scale).
 TEST_F(SmoothInkEndToEnd, CrispAndSmoothInkSideBySide)
 {
@@ -326,25 +363,36 @@ TEST_F(SmoothInkEndToEnd, CrispAndSmoothInkSideBySide)
     for (int half = 0; half < 2; ++half) {
         const int left = half * 250;
         PickTool(IDC_LINE);
-        mouseinput::LeftDrag(at(left + 30, 200), at(left + 220, 130), 4);
+        Drag(at(left + 30, 200), at(left + 220, 130), 4);
         PickTool(IDC_ELLIPSE);
-        mouseinput::LeftDrag(at(left + 40, 220), at(left + 210, 300), 4);
+        Drag(at(left + 40, 220), at(left + 210, 300), 4);
         PickTool(IDC_HIGHLIGHTER);
         auto wave = [&](int step) {
             return at(left + 30 + step * 9, 345 + static_cast<int>(25 * std::sin(step * 0.4)));
         };
+        mouseinput::MoveTo(wave(0));
+        SettleMarker(m_hToolbar);
         mouseinput::LeftDown(wave(0));
         for (int step = 1; step <= 20; ++step)
             mouseinput::MoveTo(wave(step));
         mouseinput::LeftUp(wave(20));
         Settle();
         if (half == 0) {
-            keyinput::Chord({VK_CONTROL, VK_MENU, 'I'});
+            // Smooth ink from the toolbar's menu (its first item).
+            RECT toolbar;
+            ::GetWindowRect(m_hToolbar, &toolbar);
+            mouseinput::RightClick(POINT{toolbar.left + 8, toolbar.top + 8});
+            HWND menu = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (menu = ShownMenu(marker.Windows().processId)) != nullptr; }));
+            RECT item;
+            ::GetWindowRect(menu, &item);
+            mouseinput::LeftClick(POINT{item.left + 30 * scale / 96, item.top + 10 * scale / 96});
+            ASSERT_TRUE(WaitUntil([&] { return ShownMenu(marker.Windows().processId) == nullptr; }));
             Settle();
         }
     }
     const RECT shown{0, at(0, 110).y, at(500, 0).x, at(0, 390).y};
-    const ScreenCapture screen(shown);
+    const ScreenCapture screen = SteadyScreen(shown);
     screen.Save("ink-crisp-and-smooth");
     int crispBetween = 0;
     int smoothBetween = 0;

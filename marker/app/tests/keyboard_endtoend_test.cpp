@@ -29,28 +29,6 @@ std::optional<DWORD> StoredSmoothInk()
     return value;
 }
 
-// The popup menu the process shows now, or nullptr.
-HWND ShownMenu(DWORD processId)
-{
-    struct Search {
-        DWORD processId;
-        HWND menu;
-    } search{processId, nullptr};
-    ::EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* search = reinterpret_cast<Search*>(lParam);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(hWnd, &owner);
-            char className[16] = "";
-            ::GetClassNameA(hWnd, className, sizeof(className));
-            if (owner == search->processId && std::string(className) == "#32768" && ::IsWindowVisible(hWnd))
-                search->menu = hWnd;
-            return search->menu == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.menu;
-}
-
 TEST(DrawingModeKeys, AreUndoRedoAndEscapeAndNothingElse)
 {
     struct Case {
