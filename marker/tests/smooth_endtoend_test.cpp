@@ -345,6 +345,28 @@ TEST_F(SmoothInkEndToEnd, ClicksPassJustOutsideTheInkAndErasingUndoAndRedoAreExa
     }
 }
 
+// Vanishing ink in smooth ink: it shows in the pen colour, fades out and
+// is gone 2.5 s after the release, leaving the screen exact, and undo
+// does not bring it back.
+TEST_F(SmoothInkEndToEnd, VanishingInkFadesAwayAndLeavesTheScreenExact)
+{
+    ClickTarget white(ScreenRect(), kWhite);
+    ASSERT_TRUE(Start(kBlue, 10));
+    Settle();
+    const RECT area{150, 150, 650, 450};
+    const ScreenCapture before = SteadyScreen(area);
+    PickTool(IDC_VANISHING_INK);
+    Drag(POINT{200, 300}, POINT{600, 300}, 6);
+    const DWORD released = ::GetTickCount();
+    mouseinput::MoveTo(kRestingPoint);
+    EXPECT_TRUE(WaitUntil([&] { return ScreenCapture(area).Pixel(400, 300) == kBlue; })) << "it shows";
+    EXPECT_TRUE(WaitUntil([&] { return SteadyScreen(area).SamePixels(before); })) << "it goes, exactly";
+    EXPECT_LT(::GetTickCount() - released, 3000u + 200u) << "within 3 s (one steady read late)";
+    keyinput::Chord({VK_CONTROL, 'Z'});
+    Settle();
+    EXPECT_TRUE(SteadyScreen(area).SamePixels(before)) << "undo does not bring it back";
+}
+
 // The README's picture: the same strokes in crisp ink (left) and smooth
 // ink (right, switched on from the toolbar's menu), over white; saved as "ink-crisp-and-smooth"
 // (marker/scripts/ink-screenshots.sh takes it at 100 % and 200 % scale).
