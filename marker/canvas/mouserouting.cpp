@@ -25,8 +25,9 @@ bool OverlayCanvas::OnMouseHook(UINT message, POINT pt, DWORD mouseData)
         if (m_pTextBox)
             box = m_pTextBox->ScreenRect();
         if (::PtInRect(&toolbar, pt) || ::PtInRect(&box, pt)) {
-            // The button came up where it is not ours to see: it is up all
-            // the same.
+            // A drag cancelled by the right button may end over the toolbar
+            // or the text box: its left release still ends the press, or
+            // every later right click would be refused.
             if (message == WM_LBUTTONUP)
                 g_bLeftButtonDown = false;
             return true;

@@ -254,3 +254,54 @@ TEST(EndToEnd, HundredsOfStrokesStayExactAndAnEraserAcrossTheScreenRemovesExactl
 }
 
 }  // namespace
+
+namespace {
+
+// A drag cancelled with the right button and then released over the
+// toolbar (either button first) must not leave the left button counted as
+// held: a right click outside the toolbar still switches drawing off.
+TEST(EndToEnd, ACancelledDragReleasedOverTheToolbarLeavesTheRightClickWorking)
+{
+    MarkerProcess marker;
+    ASSERT_TRUE(marker.Started());
+    HWND toolbar = marker.WaitForToolbar();
+    ASSERT_NE(nullptr, toolbar);
+    RECT toolbarRect;
+    ::GetWindowRect(toolbar, &toolbarRect);
+    const POINT onToolbar{toolbarRect.left + 3, toolbarRect.bottom - 3};
+    const POINT outside{900, 650};
+
+    for (bool rightFirst : {true, false}) {
+        PickTool(toolbar, IDC_LINE);
+        mouseinput::LeftDown(outside);
+        mouseinput::MoveTo(POINT{outside.x - 40, outside.y - 20});
+        mouseinput::RightDown(POINT{outside.x - 40, outside.y - 20});
+        mouseinput::MoveTo(onToolbar);
+        if (rightFirst) {
+            mouseinput::RightUp(onToolbar);
+            mouseinput::LeftUp(onToolbar);
+        } else {
+            mouseinput::LeftUp(onToolbar);
+            mouseinput::RightUp(onToolbar);
+        }
+        mouseinput::RightClick(outside);
+        EXPECT_TRUE(WaitUntil([&] { return IsChecked(toolbar, IDC_RELEASE); }))
+            << (rightFirst ? "right released first" : "left released first");
+        EXPECT_FALSE(IsChecked(toolbar, IDC_LINE));
+    }
+
+    // Drawing goes on as before: a line drawn after it shows.
+    PickTool(toolbar, IDC_LINE);
+    mouseinput::LeftDrag(POINT{200, 600}, POINT{500, 600}, 6);
+    mouseinput::MoveTo(POINT{1000, 700});
+    EXPECT_TRUE(ShowsColour(POINT{350, 600}, kBlue));
+
+    // The close button still ends the program.
+    RECT close;
+    ::GetWindowRect(::GetDlgItem(toolbar, IDCANCEL), &close);
+    mouseinput::LeftClick(Centre(close));
+    ASSERT_TRUE(WaitUntil([&] { return marker.Ended(); }));
+    EXPECT_EQ(0u, marker.ExitCode());
+}
+
+}  // namespace

@@ -37,7 +37,12 @@
 #   session_begin                  # from here on, the end of the script stops everything
 #   session_display 1024x768x24    # exports DISPLAY
 #   session_marker own             # or: a display, prefix and wineserver as for the tests
-#   session_ftp_server ROOT USER PASSWORD   # sets SESSION_FTP_PORT
+#   session_ftp_server ROOT USER PASSWORD [OPTION...]  # sets SESSION_FTP_PORT
+#                                  # (e.g. --tls explicit --state DIR: FTPS)
+#   session_web_server ROOT STATE USER PASSWORD  # nginx, HTTP and HTTPS with HTTP/2;
+#                                  # sets SESSION_HTTP_PORT, SESSION_HTTPS_PORT
+#   session_proxy_server http|socks5 STATE [USER PASSWORD]  # tinyproxy or dante;
+#                                  # sets SESSION_PROXY_PORT
 #   session_runtime_dir FOLDER     # exports XDG_RUNTIME_DIR
 #   session_adopt PID              # a process of the caller's, stopped with the session
 #   session_run COMMAND...
@@ -256,17 +261,47 @@ session_wine_restart() {
     wine regedit /S "$registry" >/dev/null 2>&1 </dev/null
 }
 
-# session_ftp_server ROOT USER PASSWORD: the test FTP server
-# (updater/tests/ftpserver.py) on 127.0.0.1; sets SESSION_FTP_PORT.
-session_ftp_server() {
-    local fifo=$SESSION_STATE/ftp-port
+# session_server NAME SCRIPT ARGUMENTS...: one of the test servers
+# (updater/tests/*.py) on 127.0.0.1, each on a free port of its own that it
+# prints on its first line; sets SESSION_PORTS to that line. The servers
+# are our own processes: never the system services their packages install.
+session_server() {
+    local name=$1 script=$2 fifo=$SESSION_STATE/$1-ports
+    shift 2
     mkfifo "$fifo"
     # The interpreter that sees Debian's pyftpdlib.
-    setpriv --pdeathsig TERM /usr/bin/python3 "$SESSION_REPO/updater/tests/ftpserver.py" --root "$1" --user "$2" --password "$3" \
-        >"$fifo" 2>/dev/null </dev/null &
+    setpriv --pdeathsig TERM /usr/bin/python3 "$SESSION_REPO/updater/tests/$script" "$@" >"$fifo" 2>/dev/null </dev/null &
     SESSION_PIDS+=("$!")
-    read -r -t 20 SESSION_FTP_PORT <"$fifo" || { echo "The FTP server did not start" >&2; return 1; }
+    read -r -t 30 SESSION_PORTS <"$fifo" || { echo "The $name server did not start" >&2; return 1; }
     rm -f "$fifo"
+}
+
+# session_ftp_server ROOT USER PASSWORD [OPTION...]: the test FTP server
+# (updater/tests/ftpserver.py; "--tls explicit|implicit --state DIR" for
+# FTPS); sets SESSION_FTP_PORT.
+session_ftp_server() {
+    local root=$1 user=$2 password=$3
+    shift 3
+    session_server ftp ftpserver.py --root "$root" --user "$user" --password "$password" "$@"
+    SESSION_FTP_PORT=$SESSION_PORTS
+}
+
+# session_web_server ROOT STATE USER PASSWORD: the test web server
+# (updater/tests/webserver.py: nginx, HTTPS with HTTP/2, its CA in
+# STATE/ca.pem); sets SESSION_HTTP_PORT and SESSION_HTTPS_PORT.
+session_web_server() {
+    session_server web webserver.py --root "$1" --state "$2" --user "$3" --password "$4"
+    read -r SESSION_HTTP_PORT SESSION_HTTPS_PORT <<<"$SESSION_PORTS"
+}
+
+# session_proxy_server http|socks5 STATE [USER PASSWORD]: a test proxy
+# (updater/tests/proxyserver.py: tinyproxy with Basic authentication, or
+# dante); sets SESSION_PROXY_PORT.
+session_proxy_server() {
+    local account=()
+    [ $# -lt 4 ] || account=(--user "$3" --password "$4")
+    session_server proxy proxyserver.py --kind "$1" --state "$2" "${account[@]}"
+    SESSION_PROXY_PORT=$SESSION_PORTS
 }
 
 # The named sessions.

@@ -1,24 +1,32 @@
 #!/usr/bin/python3
 """Compares the updater with curl fetching the same files from the same local
-server, over FTP (the project's test FTP server) and over HTTPS (the test
-nginx, curl given its test CA): one large file, then many small ones. Prints
-wall times, their ratio and the updater's peak memory next to the size of
-the largest file.
+server, over FTP (the project's test FTP server), over HTTPS (the test
+nginx, curl given its test CA) and over HTTPS through an HTTP proxy with
+Basic authentication (tinyproxy): one large file, then many small ones.
+Prints wall times, their ratio and the updater's peak memory next to the
+size of the largest file. Last, the large file once more over FTP, with the
+connection dropped at half, and with the updater killed at about half and
+started again: what the server sent, against the file.
 
 Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N]
 """
 import argparse
+import glob
 import os
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FTP_SERVER = os.path.join(HERE, "..", "tests", "ftpserver.py")
 WEB_SERVER = os.path.join(HERE, "..", "tests", "webserver.py")
+PROXY_SERVER = os.path.join(HERE, "..", "tests", "proxyserver.py")
+# tinyproxy takes letters and digits only.
+PROXY_USER, PROXY_PASSWORD = "benchproxy", "benchproxy7"
 USER, PASSWORD = "bench", "bench-password"
 MIB = 1024 * 1024
 REPEAT = 3
@@ -27,14 +35,18 @@ UPDATE_COMPLETED = 0
 
 
 class FtpServer:
-    """The project's test FTP server on 127.0.0.1, serving root."""
+    """The project's test FTP server on 127.0.0.1, serving root; options go
+    to ftpserver.py as they are."""
 
-    def __init__(self, root):
+    def __init__(self, root, options=()):
         self.root = root
+        self.options = list(options)
 
     def __enter__(self):
+        self.transfer_log = tempfile.mktemp(prefix="ftp-transfers-", dir=os.path.dirname(self.root))
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", FTP_SERVER, "--root", self.root, "--user", USER, "--password", PASSWORD],
+            ["/usr/bin/python3", FTP_SERVER, "--root", self.root, "--user", USER, "--password", PASSWORD,
+             "--transfer-log", self.transfer_log, *self.options],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         port = self.process.stdout.readline().strip()
         if not port.isdigit():
@@ -43,6 +55,13 @@ class FtpServer:
         self.base_url = f"ftp://{USER}:{PASSWORD}@127.0.0.1:{port}/"
         return self
 
+    def bytes_sent(self):
+        """Bytes of files sent so far, from the server's transfer log."""
+        if not os.path.exists(self.transfer_log):
+            return 0
+        with open(self.transfer_log) as log:
+            return sum(int(line.split()[-1]) for line in log if line.strip())
+
     def __exit__(self, *_):
         self.process.terminate()
         self.process.wait()
@@ -50,16 +69,18 @@ class FtpServer:
 
 class HttpsServer:
     """The project's test web server (nginx) on 127.0.0.1, serving root over
-    HTTPS with a test CA, whose certificate is ca_file."""
+    HTTPS with a test CA, whose certificate is ca_file; with rate, each
+    response is sent at most that many bytes per second."""
 
-    def __init__(self, root):
+    def __init__(self, root, rate=0):
         self.root = root
+        self.rate = rate
 
     def __enter__(self):
         self.state = tempfile.mkdtemp(prefix="web-", dir=os.path.dirname(self.root))
         self.process = subprocess.Popen(
             ["/usr/bin/python3", WEB_SERVER, "--root", self.root, "--state", self.state,
-             "--user", USER, "--password", PASSWORD],
+             "--user", USER, "--password", PASSWORD, "--rate", str(self.rate)],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         ports = self.process.stdout.readline().split()
         if len(ports) != 2:
@@ -69,12 +90,41 @@ class HttpsServer:
         self.ca_file = os.path.join(self.state, "ca.pem")
         return self
 
+    def bytes_sent(self):
+        """Bytes of bodies sent so far, from nginx's access log."""
+        with open(os.path.join(self.state, "access.log")) as log:
+            return sum(int(line.split()[-1]) for line in log if line.strip())
+
     def __exit__(self, *_):
         self.process.terminate()
         self.process.wait()
 
 
-SERVERS = {"FTP": FtpServer, "HTTPS": HttpsServer}
+class ProxiedHttpsServer(HttpsServer):
+    """The test web server, reached through the test HTTP proxy (proxy)."""
+
+    def __enter__(self):
+        super().__enter__()
+        self.proxy_state = tempfile.mkdtemp(prefix="proxy-", dir=os.path.dirname(self.root))
+        self.proxy_process = subprocess.Popen(
+            ["/usr/bin/python3", PROXY_SERVER, "--kind", "http", "--state", self.proxy_state,
+             "--user", PROXY_USER, "--password", PROXY_PASSWORD],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        port = self.proxy_process.stdout.readline().strip()
+        if not port.isdigit():
+            self.proxy_process.kill()
+            super().__exit__()
+            raise RuntimeError("the proxy did not start")
+        self.proxy = f"http://{PROXY_USER}:{PROXY_PASSWORD}@127.0.0.1:{port}"
+        return self
+
+    def __exit__(self, *_):
+        self.proxy_process.terminate()
+        self.proxy_process.wait()
+        super().__exit__()
+
+
+SERVERS = {"FTP": FtpServer, "HTTPS": HttpsServer, "HTTPS via proxy": ProxiedHttpsServer}
 
 
 def make_release(root, files):
@@ -92,14 +142,12 @@ def make_release(root, files):
     return release
 
 
-def run_updater(program, server, app):
-    """Runs the updater in a fresh application folder until it has installed
-    everything and ended by itself; returns (seconds, peak KiB). The time
-    runs from the start of the process to its end, as for curl."""
-    base_url = server.base_url
+def start_updater(program, server, app):
+    """Starts the updater in the application folder app, to fetch from
+    server and end by itself."""
     shutil.copy(program, os.path.join(app, "download.exe"))
     if hasattr(server, "ca_file"):
-        os.makedirs(os.path.join(app, "config"))
+        os.makedirs(os.path.join(app, "config"), exist_ok=True)
         shutil.copy(server.ca_file, os.path.join(app, "config", "ca-certificates.pem"))
     # A private temporary folder gives the updater its own single-instance
     # keys, so an updater running elsewhere on the machine does not stop it.
@@ -108,16 +156,55 @@ def run_updater(program, server, app):
     # that an earlier run, stopped by a signal, left behind.
     private = tempfile.mkdtemp(prefix="updater-", dir=os.path.dirname(app))
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=private, TMPDIR=private)
+    proxy = ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--proxy", "direct"]
+    return subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", *proxy, server.base_url], cwd=app,
+                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class MemoryWatch:
+    """Samples a process's resident memory every few milliseconds until it
+    ends: the peaks of its private (anonymous) pages and of mapped file
+    pages, in KiB, kept apart."""
+
+    FIELDS = ("RssAnon", "RssFile", "RssShmem")
+
+    def __init__(self, pid):
+        self.path = f"/proc/{pid}/status"
+        self.peak = dict.fromkeys(self.FIELDS, 0)
+        self.thread = threading.Thread(target=self._watch, daemon=True)
+        self.thread.start()
+
+    def _watch(self):
+        while True:
+            try:
+                with open(self.path) as status:
+                    for line in status:
+                        name, _, value = line.partition(":")
+                        if name in self.peak:
+                            self.peak[name] = max(self.peak[name], int(value.split()[0]))
+            except (OSError, ValueError, IndexError):
+                return  # ended (or a zombie without memory figures)
+            time.sleep(0.005)
+
+    def join(self):
+        self.thread.join()
+
+
+def run_updater(program, server, app):
+    """Runs the updater in an application folder until it has installed
+    everything and ended by itself; returns (seconds, peak KiB, MemoryWatch).
+    The time runs from the start of the process to its end, as for curl."""
     start = time.monotonic()
-    updater = subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", base_url], cwd=app,
-                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    updater = start_updater(program, server, app)
+    memory = MemoryWatch(updater.pid)
     # wait4 gives the ended child's peak memory (ru_maxrss, KiB on Linux).
     _, status, usage = os.wait4(updater.pid, 0)
+    memory.join()
     seconds = time.monotonic() - start
     updater.returncode = os.waitstatus_to_exitcode(status)
     if updater.returncode != UPDATE_COMPLETED:
         raise RuntimeError(f"the update did not complete (exit code {updater.returncode})")
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_maxrss, memory
 
 
 def curl_config(base_url, names, target):
@@ -133,6 +220,7 @@ def run_curl_once(server, names, target):
     """Fetches the files in one curl invocation, which reuses its connection."""
     config = curl_config(server.base_url, names, target)
     trust = ["--cacert", server.ca_file] if hasattr(server, "ca_file") else []
+    trust += ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--noproxy", "*"]
     start = time.monotonic()
     subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs", *trust, "--config", config],
                    check=True)
@@ -160,7 +248,7 @@ def bench(label, files, program, manifest_tool):
                     shutil.rmtree(curl_dir)
                     app = os.path.join(root, "app-" + scheme)
                     os.makedirs(app)
-                    seconds, peak = run_updater(program, server, app)
+                    seconds, peak, _ = run_updater(program, server, app)
                     updater_runs.append(seconds)
                     peak_kib = max(peak_kib, peak)
                     for name, size in files:
@@ -169,10 +257,68 @@ def bench(label, files, program, manifest_tool):
                     shutil.rmtree(app)
             curl_seconds = statistics.median(curl_runs)
             updater_seconds = statistics.median(updater_runs)
-            print(f"  {scheme:5}  download {updater_seconds:6.2f} s (fetch, stage, install)   "
+            print(f"  {scheme:15}  download {updater_seconds:6.2f} s (fetch, stage, install)   "
                   f"curl {curl_seconds:6.2f} s (one process)   download / curl = {updater_seconds / curl_seconds:5.2f}"
                   f"   download peak memory {peak_kib / 1024:6.1f} MiB (largest file {largest / MIB:.3f} MiB)")
             sys.stdout.flush()
+
+
+def sent_of(log, name):
+    """The bytes the FTP server's transfer log says it sent of name."""
+    with open(log) as f:
+        return sum(int(line.split()[-1]) for line in f if line.split()[0] == name)
+
+
+def kill_at_half(program, server, app, size):
+    """Starts the updater and kills it (SIGKILL) once its staged part of
+    large.bin holds half of it; returns the bytes the part holds."""
+    updater = start_updater(program, server, app)
+    part = None
+    while updater.poll() is None:
+        parts = glob.glob(os.path.join(app, "cache", "update_temp", ".large.bin.*.part"))
+        part = parts[0] if parts else None
+        if part and os.path.getsize(part) >= size // 2:
+            updater.kill()
+            break
+        time.sleep(0.002)
+    updater.wait()
+    if not part:
+        raise RuntimeError("the updater ended before its part held half of the file")
+    return os.path.getsize(part)
+
+
+def bench_resume(program, manifest_tool, mib):
+    """A run whose transfer the server cuts at half, and a run killed at
+    about half followed by one more: the bytes the server sent for each
+    against the file's size."""
+    size = mib * MIB
+    with tempfile.TemporaryDirectory(prefix="updater-bench-", dir=os.environ.get("BENCH_TMP")) as root:
+        release = make_release(root, [("large.bin", size)])
+        manifest = os.path.join(root, "QNAPP.xml")
+        subprocess.run([manifest_tool, release, manifest], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.move(manifest, os.path.join(release, "QNAPP.xml"))
+        print(f"one file of {mib} MiB over FTP, continued:")
+        cut = os.path.join(root, "app-cut")
+        os.makedirs(cut)
+        with FtpServer(os.path.join(root, "server"), ["--pace", "large.bin=cut"]) as server:
+            seconds, _, _ = run_updater(program, server, cut)
+            sent = sent_of(server.transfer_log, "large.bin")
+        print(f"  connection dropped at half: installed in {seconds:.2f} s; the server sent "
+              f"{sent / MIB:.1f} MiB = {sent / size:.2f} x the file")
+        killed = os.path.join(root, "app-killed")
+        os.makedirs(killed)
+        with FtpServer(os.path.join(root, "server")) as server:
+            held = kill_at_half(program, server, killed, size)
+            time.sleep(0.5)  # the server logs the transfer the kill ended
+            before = sent_of(server.transfer_log, "large.bin")
+            seconds, _, _ = run_updater(program, server, killed)
+            rest = sent_of(server.transfer_log, "large.bin") - before
+        for app in (cut, killed):
+            if os.path.getsize(os.path.join(app, "large.bin")) != size:
+                raise RuntimeError("large.bin was not installed completely")
+        print(f"  updater killed with {held / MIB:.1f} MiB staged: the next run installed in {seconds:.2f} s; "
+              f"the server sent it {rest / MIB:.1f} MiB (the rest: {(size - held) / MIB:.1f} MiB)")
 
 
 def main():
@@ -187,6 +333,7 @@ def main():
     bench(f"{args.small_count} files of 4 KiB",
           [(f"small/{i:04d}.dat", 4096) for i in range(args.small_count)],
           args.program, args.manifest_tool)
+    bench_resume(args.program, args.manifest_tool, args.large_mib)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,10 @@
 # Benchmark, not a test: `download` against curl on the same local servers (FTP and HTTPS),
 # for one 256 MiB file and for 500 files of 4 KiB. Prints wall times, their
 # ratio and the updater's peak memory next to the size of the largest file.
-# Needs about 1 GiB of free disk space below build/.
+# Then updates by patch against whole files (patchbench.py): bytes sent and
+# wall times for a changed 256 MiB file, also on a 100 Mbit/s link, and the
+# private memory while a 1 GiB file is patched.
+# Needs about 4 GiB of free disk space below build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$PWD/build/updater
@@ -12,3 +15,4 @@ mkdir -p "$build/bench-tmp"
 source scripts/lib/session.sh
 session_begin
 BENCH_TMP=$build/bench-tmp session_run /usr/bin/python3 updater/bench/bench.py "$build/download" "$build/manifest-tool" "$@"
+BENCH_TMP=$build/bench-tmp session_run /usr/bin/python3 updater/bench/patchbench.py "$build/download" "$build/manifest-tool"

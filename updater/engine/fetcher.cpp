@@ -1,21 +1,98 @@
-// One transfer at a time into a sink, waited for in a nested event loop.
+// One transfer at a time through libcurl into a sink, waited for in a nested
+// event loop.
 
 #include "fetcher.h"
+
+#include "curlerror.h"
 
 #include <QDebug>
 #include <QIODevice>
 
 namespace {
 
-// Data is gathered from the client into one buffer of this size and written
-// to the sink when it is full (and when the transfer ends): clients hand data
-// over in pieces as small as one TLS record, and a write (and a wake-up of
-// the hashing thread) per piece would cost more than the transfer itself.
+// Data is gathered from libcurl into one buffer of this size and written to
+// the sink when it is full (and when the transfer ends): a write (and a
+// wake-up of the hashing thread) per piece libcurl hands over would cost
+// more than the transfer itself.
 const qint64 BlockSize = 256 * 1024;
+// What libcurl reads from a socket at most at once.
+const long ReceiveBufferSize = 128 * 1024;
+
+bool isSupported(const QString &scheme)
+{
+    for (const char *supported : {"ftp", "ftps", "ftpes", "http", "https"}) {
+        if (scheme == QLatin1String(supported))
+            return true;
+    }
+    return false;
+}
+
+bool isHttp(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+int defaultPort(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("https") ? 443 : 80;
+}
+
+bool isConnectionLoss(CURLcode result)
+{
+    switch (result) {
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_PARTIAL_FILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAllowedRedirect(const QUrl &from, const QUrl &to)
+{
+    if (to.scheme() == QLatin1String("https"))
+        return true;
+    // Plain HTTP only within the same host, and never down from HTTPS.
+    return from.scheme() == QLatin1String("http") && to.scheme() == QLatin1String("http")
+        && to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
+}
+
+// ftpes:// is FTP with TLS asked for on the control connection (AUTH TLS).
+QByteArray curlAddress(const QUrl &url)
+{
+    if (url.scheme() != QLatin1String("ftpes"))
+        return url.toEncoded();
+    QUrl plain = url;
+    plain.setScheme(QStringLiteral("ftp"));
+    return plain.toEncoded();
+}
+
+QByteArray headerValue(const QByteArray &line)
+{
+    return line.mid(line.indexOf(':') + 1).trimmed();
+}
+
+// "bytes 100-199/200": 100; -1 when unreadable.
+qint64 contentRangeStart(const QByteArray &value)
+{
+    if (!value.startsWith("bytes "))
+        return -1;
+    bool isNumber = false;
+    const qint64 start = value.mid(6, value.indexOf('-') - 6).trimmed().toLongLong(&isNumber);
+    return isNumber ? start : -1;
+}
 
 } // namespace
 
-Fetcher::Fetcher(QObject *parent) : QObject(parent), buffer(BlockSize)
+Fetcher::Fetcher(QObject *parent) : QObject(parent), easy(curl_easy_init()), buffer(BlockSize)
 {
     stallTimer.setSingleShot(true);
     stallTimer.setTimerType(Qt::PreciseTimer);
@@ -24,46 +101,49 @@ Fetcher::Fetcher(QObject *parent) : QObject(parent), buffer(BlockSize)
         emit stalled();
         end(FetchOutcome::Stalled, QStringLiteral("no data within the stall limit"));
     });
+    connect(&multi, &CurlMulti::finished, this, [this](CURL *handle, CURLcode result) {
+        if (handle == easy.get())
+            onFinished(result);
+    });
+
+    CURL *handle = easy.get();
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Fetcher::onData);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Fetcher::onHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, ReceiveBufferSize);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp,ftps,http,https");
+    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Mozilla/5.0");
+    // Redirects are followed here, by this class's own rules.
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+    // RETR with the whole path: no CWD per folder, for many small files.
+    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    // Whatever the proxy offers of Basic, Digest, NTLM and Negotiate.
+    curl_easy_setopt(handle, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+    // The proxy is always chosen here (ProxySetting); libcurl's own reading
+    // of no_proxy must not undo an explicit one.
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+    // A proxy's answer to CONNECT is not the server's response.
+    curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+#ifdef Q_OS_WIN
+    // Without an account in the proxy's address, NTLM and Negotiate use the
+    // logged-on user's.
+    curl_easy_setopt(handle, CURLOPT_PROXYUSERPWD, ":");
+#endif
 }
 
+// The easy handle is a member after the multi handle: it goes first.
 Fetcher::~Fetcher() = default;
 
-// Naming CA certificates turns off the system store's on-demand loading, and
-// reading the whole system store costs a good part of a second. So the extra
-// certificates are tried alone first (a publisher that installs its own CA
-// serves with it); only when they do not verify a server are the system's
-// certificates read and named beside them, once.
 void Fetcher::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
 {
-    extraCaCertificates = certificates;
-    systemStoreNamed = certificates.isEmpty();
-    if (http)
-        http->setTlsConfiguration(tlsConfiguration());
-}
-
-void Fetcher::nameSystemStore()
-{
-    systemStoreNamed = true;
-    if (http)
-        http->setTlsConfiguration(tlsConfiguration());
-}
-
-QSslConfiguration Fetcher::tlsConfiguration() const
-{
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!extraCaCertificates.isEmpty())
-        tls.setCaCertificates(systemStoreNamed ? QSslConfiguration::systemCaCertificates() + extraCaCertificates : extraCaCertificates);
-    return tls;
-}
-
-// Made on first use: it loads OpenSSL, which a run over FTP never needs.
-HttpClient &Fetcher::httpClient()
-{
-    if (!http) {
-        http = std::make_unique<HttpClient>();
-        http->setTlsConfiguration(tlsConfiguration());
-    }
-    return *http;
+    extraCaCertificates.clear();
+    for (const QSslCertificate &certificate : certificates)
+        extraCaCertificates += certificate.toPem();
 }
 
 void Fetcher::setStallLimits(int stallMs, int firstDataMs)
@@ -72,9 +152,10 @@ void Fetcher::setStallLimits(int stallMs, int firstDataMs)
     firstDataLimitMs = firstDataMs;
 }
 
-FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, const QUrl &next)
+FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, qint64 resumeFrom)
 {
     current = FetchResult();
+    current.received = resumeFrom;
     if (cancelled) {
         current.outcome = FetchOutcome::Cancelled;
         return current;
@@ -82,54 +163,225 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, c
     // QUrl's debug form leaves the password out.
     qDebug() << "正在下载" << url;
 
-    const QString scheme = url.scheme();
-    if (scheme != QLatin1String("ftp") && scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        current.error = QNetworkReply::ProtocolUnknownError;
-        current.reason = QStringLiteral("not an ftp://, http:// or https:// address");
-        return current;
+    target = &sink;
+    limit = sizeLimit;
+    resumeAt = resumeFrom;
+    address = url;
+    mayReconnect = true;
+    for (int redirects = 0;; ++redirects) {
+        if (!prepare(address, reconnect))
+            break;
+        reconnect = false;
+        ended = false;
+        stallTimer.start(dataFlowed ? stallLimitMs : firstDataLimitMs);
+        multi.add(easy.get());
+        if (!ended)
+            loop.exec(QEventLoop::AllEvents);
+        // A transfer left half-way loses its connection here.
+        multi.remove(easy.get());
+        if (reconnect) {
+            --redirects;
+            continue;
+        }
+        if (!redirectTarget.isValid())
+            break;
+        if (redirects >= MaxRedirects) {
+            end(FetchOutcome::Failed, QStringLiteral("too many redirects"));
+            current.error = QNetworkReply::TooManyRedirectsError;
+            break;
+        }
+        if (!isAllowedRedirect(address, redirectTarget)) {
+            qDebug() << "拒绝重定向" << redirectTarget;
+            end(FetchOutcome::Failed, QStringLiteral("redirect to another host over plain HTTP refused"));
+            current.error = QNetworkReply::InsecureRedirectError;
+            break;
+        }
+        // The credentials go on only to the same host and port.
+        if (redirectTarget.userInfo().isEmpty() && redirectTarget.host().compare(address.host(), Qt::CaseInsensitive) == 0
+            && redirectTarget.port(defaultPort(redirectTarget)) == address.port(defaultPort(address)))
+            redirectTarget.setUserInfo(address.userInfo(QUrl::FullyEncoded), QUrl::StrictMode);
+        address = redirectTarget;
     }
-    ended = false;
-    stallTimer.start(dataFlowed ? stallLimitMs : firstDataLimitMs);
-    if (scheme == QLatin1String("ftp"))
-        fetchWith(ftp, url, sink, sizeLimit, next);
-    else
-        fetchWith(httpClient(), url, sink, sizeLimit, next);
-    stallTimer.stop();
-    if (current.certificateRefused && !systemStoreNamed && current.received == 0 && !cancelled) {
-        nameSystemStore();
-        return fetch(url, sink, sizeLimit, next);
-    }
+    target = nullptr;
+    if (current.error != QNetworkReply::NoError)
+        emit failed(current.error);
     return current;
 }
 
-void Fetcher::fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit, const QUrl &next)
+// Sets the easy handle up for one request of address, on a new connection
+// with fresh; false (with the transfer ended as failed) for an address it
+// cannot fetch.
+bool Fetcher::prepare(const QUrl &url, bool fresh)
 {
-    target = &sink;
-    const QMetaObject::Connection arrived
-        = connect(&client, &TransferClient::readyRead, this, [this, &client, sizeLimit] { drain(client, sizeLimit); });
-    const QMetaObject::Connection finished = connect(
-        &client, &TransferClient::finished, this, [this, &client, sizeLimit](QNetworkReply::NetworkError error, const QString &reason) {
-            drain(client, sizeLimit);
-            if (error == QNetworkReply::NoError) {
-                end(FetchOutcome::Done);
-                return;
-            }
-            current.error = error;
-            current.certificateRefused = error == QNetworkReply::SslHandshakeFailedError;
-            emit failed(error);
-            end(FetchOutcome::Failed, reason);
-        });
-    client.retrieve(url);
-    if (!ended)
-        loop.exec(QEventLoop::AllEvents);
-    disconnect(arrived);
-    disconnect(finished);
-    target = nullptr;
-    // A transfer left half-way leaves the connection in no known state.
-    if (current.outcome != FetchOutcome::Done)
-        client.abort();
-    else if (next.isValid())
-        client.sendAhead(next);
+    if (!isSupported(url.scheme())) {
+        current.error = QNetworkReply::ProtocolUnknownError;
+        end(FetchOutcome::Failed, QStringLiteral("not an ftp://, ftps://, ftpes://, http:// or https:// address"));
+        return false;
+    }
+    redirectTarget.clear();
+    status = 0;
+    proxyChallenged = false;
+    rangeStart = -1;
+    validator.clear();
+    errorText[0] = '\0';
+    CURL *handle = easy.get();
+    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, long(fresh));
+    curl_easy_setopt(handle, CURLOPT_URL, curlAddress(url).constData());
+    const bool tls = url.scheme() == QLatin1String("ftps") || url.scheme() == QLatin1String("ftpes");
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    if (extraCaCertificates.isEmpty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, nullptr);
+    } else {
+        // Beside the system's store, which libcurl still reads from its folder.
+        curl_blob blob {extraCaCertificates.data(), size_t(extraCaCertificates.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    proxyAddress = proxy.proxyFor(url).toUtf8();
+    curl_easy_setopt(handle, CURLOPT_PROXY, proxyAddress.constData());
+
+    curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, curl_off_t(resumeAt));
+    requestHeaders.reset();
+    const QByteArray known = validators.value(url);
+    if (resumeAt > 0 && !known.isEmpty())
+        appendTo(requestHeaders, ("If-Range: " + known).constData());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, requestHeaders.get());
+    return true;
+}
+
+size_t Fetcher::onHeader(char *data, size_t, size_t size, void *self)
+{
+    return static_cast<Fetcher *>(self)->takeHeader(QByteArray::fromRawData(data, int(size))) ? size : 0;
+}
+
+// Notes what the transfer needs of an HTTP response head (libcurl also
+// passes FTP replies, which need nothing); false to stop the transfer.
+bool Fetcher::takeHeader(const QByteArray &line)
+{
+    if (!isHttp(address))
+        return true;
+    if (line.startsWith("HTTP/")) {
+        // A new response: an interim one, or the real one.
+        status = line.split(' ').value(1).toLong();
+        proxyChallenged = proxyChallenged || status == 407;
+        rangeStart = -1;
+        validator.clear();
+        return true;
+    }
+    const QByteArray lower = line.left(line.indexOf(':')).trimmed().toLower();
+    if (lower == "content-range")
+        rangeStart = contentRangeStart(headerValue(line));
+    else if (lower == "etag")
+        validator = headerValue(line);
+    else if (lower == "last-modified" && validator.isEmpty())
+        validator = headerValue(line);
+    else if (lower == "location" && status >= 300 && status < 400)
+        redirectTarget = address.resolved(QUrl::fromEncoded(headerValue(line)));
+    if (!line.trimmed().isEmpty() || status < 200 || status >= 300)
+        return true;
+
+    // The end of a successful head: is it the rest that was asked for?
+    const QByteArray known = validators.value(address);
+    if (resumeAt > 0 && (status != 206 || rangeStart != resumeAt || (!known.isEmpty() && validator != known))) {
+        current.resumeRefused = true;
+        end(FetchOutcome::Failed, QStringLiteral("the server does not continue where the staged part ends"));
+        return false;
+    }
+    if (!validator.isEmpty())
+        validators.insert(address, validator);
+    return true;
+}
+
+size_t Fetcher::onData(char *data, size_t, size_t size, void *self)
+{
+    return static_cast<Fetcher *>(self)->take(data, qint64(size)) ? size : 0;
+}
+
+// False to stop the transfer.
+bool Fetcher::take(const char *data, qint64 size)
+{
+    if (ended)
+        return false;
+    if (redirectTarget.isValid())
+        return true; // a redirect's own body
+    current.received += size;
+    while (size > 0) {
+        const qint64 piece = qMin(size, BlockSize - buffered);
+        memcpy(buffer.data() + buffered, data, size_t(piece));
+        buffered += piece;
+        data += piece;
+        size -= piece;
+        if (buffered == BlockSize && !writeBuffered()) {
+            end(FetchOutcome::Failed);
+            return false;
+        }
+    }
+    if (limit >= 0 && current.received > limit) {
+        end(FetchOutcome::Failed, QStringLiteral("longer than listed"));
+        return false;
+    }
+    dataFlowed = true;
+    stallTimer.start(stallLimitMs);
+    emit dataArrived(current.received);
+    return true;
+}
+
+void Fetcher::onFinished(CURLcode result)
+{
+    if (ended)
+        return;
+    if (redirectTarget.isValid() && result == CURLE_OK) {
+        ended = true;
+        stallTimer.stop();
+        loop.quit();
+        return;
+    }
+    redirectTarget.clear();
+    if (result == CURLE_OK) {
+        end(FetchOutcome::Done);
+        return;
+    }
+    // A connection kept from an earlier file may have been closed by the
+    // server just before this file was asked for (an FTP server's 421 for an
+    // idle connection): ask again, once, on a new one.
+    long connects = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_NUM_CONNECTS, &connects);
+    if (mayReconnect && connects == 0 && current.received == resumeAt && isConnectionLoss(result)) {
+        mayReconnect = false;
+        reconnect = true;
+        ended = true;
+        loop.quit();
+        return;
+    }
+    current.error = networkErrorOf(result, status);
+    current.certificateRefused = result == CURLE_PEER_FAILED_VERIFICATION;
+    current.proxyRefused = isProxyRefusal(result);
+    // Asked for the rest of a file the server has no more of (416), or
+    // less of than the staged part (FTP).
+    current.resumeRefused = resumeAt > 0
+        && ((result == CURLE_HTTP_RETURNED_ERROR && status == 416) || result == CURLE_BAD_DOWNLOAD_RESUME || result == CURLE_RANGE_ERROR
+            || result == CURLE_FTP_COULDNT_USE_REST);
+    QString reason = QString::fromUtf8(curl_easy_strerror(result));
+    if (errorText[0] != '\0')
+        reason += QStringLiteral(": ") + QString::fromUtf8(errorText);
+    // libcurl's texts name hosts and ports, never accounts; this makes sure.
+    for (const QString &secret : {address.password(), QUrl(QString::fromUtf8(proxyAddress)).password()}) {
+        if (!secret.isEmpty())
+            reason.replace(secret, QStringLiteral("***"));
+    }
+    end(FetchOutcome::Failed, reason);
+}
+
+// The proxy refused: it could not be reached or resolved, its handshake
+// failed, or it did not take the account. Proxies answer a wrong account
+// with 407, some (tinyproxy) with 401 once they have asked for one.
+bool Fetcher::isProxyRefusal(CURLcode result) const
+{
+    if (proxyAddress.isEmpty())
+        return false;
+    long connectStatus = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+    return result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_PROXY || result == CURLE_COULDNT_CONNECT || connectStatus == 401
+        || connectStatus == 403 || connectStatus == 407 || status == 407 || (proxyChallenged && status == 401);
 }
 
 void Fetcher::cancel()
@@ -138,38 +390,12 @@ void Fetcher::cancel()
     end(FetchOutcome::Cancelled, QStringLiteral("cancelled"));
 }
 
-void Fetcher::drain(TransferClient &source, qint64 sizeLimit)
-{
-    if (ended)
-        return;
-    qint64 got = 0;
-    bool any = false;
-    while ((got = source.read(buffer.data() + buffered, BlockSize - buffered)) > 0) {
-        any = true;
-        buffered += got;
-        current.received += got;
-        if (sizeLimit >= 0 && current.received > sizeLimit) {
-            end(FetchOutcome::Failed, QStringLiteral("longer than listed"));
-            return;
-        }
-        if (buffered == BlockSize && !writeBuffered()) {
-            end(FetchOutcome::Failed);
-            return;
-        }
-    }
-    if (!any)
-        return;
-    dataFlowed = true;
-    stallTimer.start(stallLimitMs);
-    emit dataArrived(current.received);
-}
-
 // False, with the reason noted, when the sink takes less than it is given.
 bool Fetcher::writeBuffered()
 {
     const qint64 size = buffered;
     buffered = 0;
-    if (size == 0 || target->write(buffer.data(), size) == size)
+    if (size == 0 || !target || target->write(buffer.data(), size) == size)
         return true;
     if (current.reason.isEmpty())
         current.reason = QStringLiteral("cannot write: ") + target->errorString();

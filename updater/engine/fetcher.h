@@ -1,19 +1,20 @@
 #pragma once
 
-#include "ftpclient.h"
-#include "httpclient.h"
+#include "curlhandles.h"
+#include "curlmulti.h"
+#include "proxysetting.h"
 
+#include <QByteArray>
 #include <QEventLoop>
+#include <QHash>
 #include <QList>
 #include <QNetworkReply>
 #include <QObject>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 
-#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -29,22 +30,29 @@ enum class FetchOutcome {
 struct FetchResult
 {
     FetchOutcome outcome = FetchOutcome::Failed;
-    qint64 received = 0; // bytes received (and, unless writing failed, written to the sink)
+    // Bytes of the file the sink holds: those it held before (resumeFrom)
+    // and, unless writing failed, those received.
+    qint64 received = 0;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     bool certificateRefused = false; // the server's certificate could not be verified
-    QString reason; // why it failed, fit for a log: never the address
+    bool proxyRefused = false; // the proxy refused the connection or the account
+    bool resumeRefused = false; // the server cannot continue at resumeFrom: fetch the whole file
+    QString reason; // why it failed, fit for a log: never the address or a password
 };
 
-// Fetches ftp://, http:// and https:// addresses one at a time into a sink,
-// each call waiting in a nested event loop so that the caller's window stays
-// responsive. The transfers of one Fetcher share one connection per kind
-// of server, so connections and FTP logins are reused across files.
+// Fetches ftp://, ftps:// (implicit TLS), ftpes:// (explicit TLS), http://
+// and https:// addresses one at a time into a sink through libcurl, each
+// call waiting in a nested event loop so that the caller's window stays
+// responsive. The transfers of one Fetcher share one connection per server,
+// so connections and FTP logins are reused across files; HTTP/2 is used
+// where an HTTPS server offers it.
 //
 // Stall rules: once data has flowed in this Fetcher's life, a wait ends as
 // stalled after 5 s without data; before that a wait without any data ends
 // as stalled after 30 s (a server that accepts and never answers).
-// HTTPS is verified against the system's trust store plus any extra CA
-// certificates. A redirect to another host is followed only to https://.
+// TLS (HTTPS and FTPS) is verified against the system's trust store plus
+// any extra CA certificates. A redirect to another host is followed only to
+// https://, with the credentials kept only for the same host and port.
 class Fetcher : public QObject
 {
     Q_OBJECT
@@ -52,6 +60,7 @@ class Fetcher : public QObject
 public:
     static const int StallLimitMs = 5000;
     static const int FirstDataLimitMs = 30000;
+    static const int MaxRedirects = 20;
 
     explicit Fetcher(QObject *parent = nullptr);
     ~Fetcher() override;
@@ -59,22 +68,27 @@ public:
     Fetcher(const Fetcher &) = delete;
     Fetcher &operator=(const Fetcher &) = delete;
 
-    // CA certificates trusted for https:// besides the system's.
+    // CA certificates trusted for TLS besides the system's.
     void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
+    void setProxy(const ProxySetting &setting) { proxy = setting; }
     // For tests that cannot wait for the real limits.
     void setStallLimits(int stallMs, int firstDataMs);
 
     // Fetches url into sink. A body longer than sizeLimit (when not negative)
-    // ends the transfer as failed as soon as it shows. next, when valid, is
-    // the address the caller will most likely fetch after this one: its
-    // request may go out as soon as this file is complete.
-    FetchResult fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit = -1, const QUrl &next = QUrl());
+    // ends the transfer as failed as soon as it shows. With resumeFrom, the
+    // sink already holds that many bytes of the file: only the rest is
+    // asked for (HTTP Range, FTP REST) and appended. Over HTTP the rest is
+    // taken only from a 206 whose Content-Range starts there and, when an
+    // earlier response of this Fetcher named a validator (ETag or
+    // Last-Modified), only while it is unchanged; otherwise the result says
+    // resumeRefused and nothing is written.
+    FetchResult fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit = -1, qint64 resumeFrom = 0);
 
     // Ends a running wait as cancelled; every later fetch is cancelled at once.
     void cancel();
     bool isCancelled() const { return cancelled; }
 
-    // Bytes received so far by the current (or last) transfer.
+    // Bytes of the current (or last) file the sink holds.
     qint64 received() const { return current.received; }
     // Stalls counted since the last reset.
     int stallCount() const { return stalls; }
@@ -86,25 +100,44 @@ signals:
     void failed(QNetworkReply::NetworkError code);
 
 private:
-    void fetchWith(TransferClient &client, const QUrl &url, QIODevice &sink, qint64 sizeLimit, const QUrl &next);
-    void drain(TransferClient &source, qint64 sizeLimit);
+    static size_t onData(char *data, size_t, size_t size, void *self);
+    static size_t onHeader(char *data, size_t, size_t size, void *self);
+    bool prepare(const QUrl &url, bool fresh);
+    bool takeHeader(const QByteArray &line);
+    bool take(const char *data, qint64 size);
+    void onFinished(CURLcode result);
+    bool isProxyRefusal(CURLcode result) const;
     bool writeBuffered();
     void end(FetchOutcome outcome, const QString &reason = QString());
-    void nameSystemStore();
-    QSslConfiguration tlsConfiguration() const;
-    HttpClient &httpClient();
 
-    FtpClient ftp;
-    std::unique_ptr<HttpClient> http; // http:// and https://
+    CurlMulti multi;
+    CurlEasy easy;
+    CurlList requestHeaders;
+    QByteArray extraCaCertificates; // PEM
+    ProxySetting proxy;
     QEventLoop loop;
     QTimer stallTimer;
-    QList<QSslCertificate> extraCaCertificates;
-    bool systemStoreNamed = true; // the system store counts: loaded on demand, or named beside the extra certificates
     std::vector<char> buffer;
     qint64 buffered = 0; // bytes in buffer not yet written to target
-    QIODevice *target = nullptr; // the current transfer's sink
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    // The current transfer.
+    QIODevice *target = nullptr;
+    QUrl address; // what is asked for now (after redirects)
+    QByteArray proxyAddress; // the proxy it goes through; empty for none
+    qint64 limit = -1;
+    qint64 resumeAt = 0;
+    long status = 0; // of the latest HTTP response head
+    qint64 rangeStart = -1; // where its Content-Range starts
+    QByteArray validator; // its ETag, or else its Last-Modified
+    QUrl redirectTarget;
+    bool reconnect = false; // ask again on a new connection
+    bool mayReconnect = false; // once per fetch
+    bool proxyChallenged = false; // the proxy asked for its account (407)
     FetchResult current;
     bool ended = false;
+
+    QHash<QUrl, QByteArray> validators; // of the files fetched, for resuming them
     bool dataFlowed = false;
     bool cancelled = false;
     int stalls = 0;

@@ -6,14 +6,16 @@
 
 // A write-only device that passes every byte on to another device and
 // hashes it with SHA-256 on the way (on a thread of its own for large files),
-// so a fetched file is checked without being read again.
+// so a fetched file is checked without being read again. What the target
+// already holds (a part fetched earlier) is read once and hashed first.
 class HashingSink : public QIODevice
 {
 public:
-    // target must be open for writing and outlive the sink.
+    // target must be open for writing, and for reading when it holds
+    // anything, and outlive the sink.
     explicit HashingSink(QIODevice &target);
 
-    // The SHA-256 of everything written, in lower-case hex; ends the hashing.
+    // The SHA-256 of everything the target holds, in lower-case hex; ends the hashing.
     QString sha256();
 
 protected:

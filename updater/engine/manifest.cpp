@@ -9,8 +9,10 @@ Manifest Manifest::fromRows(const QList<ManifestItem> &rows)
         return manifest;
     manifest.hasReleaseRow = true;
     manifest.releaseLabel = rows.first().label;
-    for (int i = 1; i < rows.size(); ++i)
-        manifest.files.append({rows.at(i).label, rows.at(i).sizeText.toLongLong(nullptr, 10), rows.at(i).sha256.trimmed().toLower()});
+    for (int i = 1; i < rows.size(); ++i) {
+        const ManifestItem &row = rows.at(i);
+        manifest.files.append({row.label, row.sizeText.toLongLong(nullptr, 10), row.sha256.trimmed().toLower(), row.patches});
+    }
     return manifest;
 }
 

@@ -75,12 +75,15 @@ void ManifestReader::readFileList()
 {
     QList<int> openRows; // indexes into readRows; empty while in fileList itself
     int skippedDepth = 0;
+    bool inPatch = false; // within a `patch` element of the last open row
     reader.readNext();
     while (!reader.atEnd()) {
         if (reader.isEndElement()) {
             reader.readNext();
             if (skippedDepth > 0)
                 --skippedDepth;
+            else if (inPatch)
+                inPatch = false;
             else if (openRows.isEmpty())
                 return; // the end of fileList
             else
@@ -99,7 +102,16 @@ void ManifestReader::readFileList()
 
         const QStringRef name = reader.name();
         const bool inFileList = openRows.isEmpty();
-        if (name == QLatin1String("entry") || (!inFileList && name == QLatin1String("file"))) {
+        if (inPatch) {
+            if (!readPatchChild(readRows[openRows.last()].patches.last())) {
+                skippedDepth = 1;
+                reader.readNext();
+            }
+        } else if (!inFileList && patches == Patches::Read && name == QLatin1String("patch")) {
+            readRows[openRows.last()].patches.append(ManifestPatch());
+            inPatch = true;
+            reader.readNext();
+        } else if (name == QLatin1String("entry") || (!inFileList && name == QLatin1String("file"))) {
             if (openRows.size() >= MaxRowDepth) {
                 reader.raiseError(QCoreApplication::translate("QtXML", "清单中的条目嵌套超过%1层").arg(MaxRowDepth));
                 return;
@@ -127,8 +139,26 @@ int ManifestReader::appendRow(int depth)
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString info = attributes.value(QLatin1String("info")).toString();
     const QString dir = attributes.value(QLatin1String("dir")).toString();
-    readRows.append({depth, dir.isEmpty() ? info : dir, QString(), QString()});
+    readRows.append({depth, dir.isEmpty() ? info : dir, QString(), QString(), {}});
     return readRows.size() - 1;
+}
+
+// Reads the child of a `patch` element the reader stands on into patch;
+// false, with the reader still on it, for a child that is not known.
+bool ManifestReader::readPatchChild(ManifestPatch &patch)
+{
+    const QStringRef name = reader.name();
+    if (name == QLatin1String("from"))
+        patch.sourceSha256 = readText().trimmed().toLower();
+    else if (name == QLatin1String("name"))
+        patch.name = readText();
+    else if (name == QLatin1String("size"))
+        patch.size = readText().toLongLong(nullptr, 10);
+    else if (name == QLatin1String("sha256"))
+        patch.sha256 = readText().trimmed().toLower();
+    else
+        return false;
+    return true;
 }
 
 // The text of the element the reader stands on; a child element is an error

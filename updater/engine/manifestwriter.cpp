@@ -3,6 +3,7 @@
 #include "manifestwriter.h"
 
 #include "releasefolder.h"
+#include "releasepatches.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -67,6 +68,14 @@ bool ManifestWriter::writeFile(const QString &fileName) const
         writer.writeTextElement(QStringLiteral("name"), release.name);
         writer.writeTextElement(QStringLiteral("size"), QString::number(release.size));
         writer.writeTextElement(QStringLiteral("sha256"), release.sha256);
+        for (const ManifestPatch &patch : makeReleasePatches(releaseFolderPath, release, previousFolders)) {
+            writer.writeStartElement(QStringLiteral("patch"));
+            writer.writeTextElement(QStringLiteral("from"), patch.sourceSha256);
+            writer.writeTextElement(QStringLiteral("name"), patch.name);
+            writer.writeTextElement(QStringLiteral("size"), QString::number(patch.size));
+            writer.writeTextElement(QStringLiteral("sha256"), patch.sha256);
+            writer.writeEndElement();
+        }
         writer.writeEndElement();
     }
     writer.writeEndElement();

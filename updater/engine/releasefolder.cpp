@@ -1,6 +1,7 @@
 #include "releasefolder.h"
 
 #include "filehash.h"
+#include "patchname.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ ReleaseListing listReleaseFolder(const QString &folder, const QStringList &exclu
             } else if (entry.isDir()) {
                 if (!entry.isHidden())
                     pending << entry.absoluteFilePath();
-            } else if (entry.isFile() && !excludedPaths.contains(entry.absoluteFilePath())) {
+            } else if (entry.isFile() && !excludedPaths.contains(entry.absoluteFilePath()) && !isPatchFileName(name)) {
                 ReleaseFile file;
                 file.name = name;
                 // Size and hash from one read of the file.

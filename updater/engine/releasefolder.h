@@ -25,5 +25,5 @@ struct ReleaseListing
 // cycle. A folder whose real location lies outside the release (a Windows
 // junction, a bind mount) or was already walked is skipped too. Files named
 // in excluded (absolute paths, such as the manifest being written) are left
-// out. Each file is hashed while it is read; its size is the bytes read.
+// out, and so are patches (patchname.h). Each file is hashed while it is read; its size is the bytes read.
 ReleaseListing listReleaseFolder(const QString &folder, const QStringList &excluded = {});

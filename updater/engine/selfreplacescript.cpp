@@ -1,5 +1,7 @@
 #include "selfreplacescript.h"
 
+#include "updatepaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,10 +9,12 @@
 
 namespace {
 
-QString fillIn(const QStringList &lines, const QString &programName, qint64 updaterPid)
+// %1 the program's name, %2 the updater's process id, %3 the installation
+// journal's path.
+QString fillIn(const QStringList &lines, const QString &programName, qint64 updaterPid, const QString &journal)
 {
     // One pass, so that a name holding "%2" is not filled in again.
-    return lines.join(QLatin1Char('\n')).arg(programName, QString::number(updaterPid));
+    return lines.join(QLatin1Char('\n')).arg(programName, QString::number(updaterPid), journal);
 }
 
 } // namespace
@@ -20,31 +24,35 @@ QString windowsSelfReplaceScript(const QString &programName, qint64 updaterPid)
     // %~dp0 is the script's own folder with its final backslash, expanded by
     // the command interpreter itself, so no folder name (spaces, non-ASCII
     // letters) is ever written into the script. A "%" in a batch file must
-    // be doubled to stand for itself. The copy is retried for a few seconds
-    // in case the ended updater's program file is still held open.
+    // be doubled to stand for itself. The move (one rename, so the program
+    // file is whole at every instant) is retried for a few seconds in case
+    // the ended updater's program file is still held open. The journal goes
+    // with the last change of the installation.
     const QString program = QString(programName).replace(QStringLiteral("%"), QStringLiteral("%%"));
     const QStringList lines = {
         QStringLiteral("@echo off"),
         QStringLiteral("taskkill /F /PID %2 >nul 2>&1"),
         QStringLiteral("set tries=0"),
-        QStringLiteral(":copy"),
-        QStringLiteral("copy /Y \"%~dp0cache\\%1\" \"%~dp0%1\" >nul 2>&1 && goto copied"),
+        QStringLiteral(":move"),
+        QStringLiteral("move /Y \"%~dp0cache\\%1\" \"%~dp0%1\" >nul 2>&1 && goto moved"),
         QStringLiteral("set /a tries+=1"),
         QStringLiteral("if %tries% geq 10 exit"),
         QStringLiteral("ping -n 2 127.0.0.1 >nul"),
-        QStringLiteral("goto copy"),
-        QStringLiteral(":copied"),
-        QStringLiteral("del /Q \"%~dp0cache\\%1\""),
+        QStringLiteral("goto move"),
+        QStringLiteral(":moved"),
+        QStringLiteral("del /Q \"%~dp0%3\" >nul 2>&1"),
         QStringLiteral("exit"),
     };
-    return fillIn(lines, program, updaterPid);
+    return fillIn(lines, program, updaterPid, QDir::toNativeSeparators(InstallJournalName));
 }
 
 QString posixSelfReplaceScript(const QString &programName, qint64 updaterPid)
 {
     // The script is started while the updater is still tearing down: give it
     // a moment to end by itself, then end it by its process id. The new copy
-    // is renamed into place, which works even over a program still mapped.
+    // (startable since it was staged) is renamed into place in one step,
+    // which works even over a program still mapped; the journal goes once
+    // that is on the disk.
     QString program = programName;
     program.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
     const QStringList lines = {
@@ -54,10 +62,13 @@ QString posixSelfReplaceScript(const QString &programName, qint64 updaterPid)
         QStringLiteral("i=0"),
         QStringLiteral("while kill -0 \"$pid\" 2>/dev/null && [ \"$i\" -lt 50 ]; do sleep 0.1; i=$((i + 1)); done"),
         QStringLiteral("kill -9 \"$pid\" 2>/dev/null"),
-        QStringLiteral("cp -f 'cache/%1' '%1.new' && chmod 755 '%1.new' && mv -f '%1.new' '%1' && rm -f 'cache/%1'"),
+        QStringLiteral("mv -f 'cache/%1' '%1' || exit 1"),
+        QStringLiteral("sync . 2>/dev/null"),
+        QStringLiteral("rm -f '%3'"),
+        QStringLiteral("sync cache 2>/dev/null"),
         QStringLiteral("exit"),
     };
-    return fillIn(lines, program, updaterPid);
+    return fillIn(lines, program, updaterPid, InstallJournalName);
 }
 
 QString selfReplaceScriptText(const QString &programName)

@@ -3,8 +3,9 @@
 #include <QString>
 
 // The script that replaces the updater's own program file once the updater
-// has ended: it ends the old updater by its process id, copies
-// cache/<program> over <program> and deletes the fetched copy. Both files are
+// has ended: it ends the old updater by its process id, renames
+// cache/<program> over <program> and removes the installation journal, which
+// waits for this last change (installation.h). Both files are
 // found beside the script itself (the application folder), whatever folder
 // the script is started from. Written by the update procedure, deleted by the
 // window's constructor, started by its destructor.

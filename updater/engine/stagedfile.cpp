@@ -1,50 +1,63 @@
-// A fetched file that reaches its name only when it is complete.
+// A fetched file that reaches its name only when it is complete, staged
+// under a name that lets a later attempt continue it.
 
 #include "stagedfile.h"
 
+#include "durablefiles.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
 // Hidden, so that folder listings of an installation never pick it up.
-// (Where the system can, the file has no name at all until commit().)
-QString temporaryTemplate(const QFileInfo &target)
+QString partPath(const QFileInfo &target, qint64 size, const QString &sha256)
 {
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.part");
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + QString::number(size)
+        + (sha256.isEmpty() ? QString() : QLatin1Char('-') + sha256.left(16)) + QStringLiteral(".part");
 }
 
 } // namespace
 
-// The template is given at construction: QTemporaryFile's default one would
-// resolve the system's temporary folder, link by link, for every file.
 // The folder is made only when the file cannot be opened without it: most
 // files of a run share a folder that is already there.
-StagedFile::StagedFile(const QString &destination) : destination(destination), temporary(temporaryTemplate(QFileInfo(destination)))
+StagedFile::StagedFile(const QString &destination, qint64 size, const QString &sha256)
+    : destination(destination), part(partPath(QFileInfo(destination), size, sha256)), resumable(!sha256.isEmpty())
 {
-    if (!temporary.open() && QDir().mkpath(QFileInfo(destination).absolutePath()))
-        temporary.open();
+    const QIODevice::OpenMode mode = resumable ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Truncate;
+    if (!part.open(mode) && QDir().mkpath(QFileInfo(destination).absolutePath()))
+        part.open(mode);
+}
+
+StagedFile::~StagedFile()
+{
+    if (part.isOpen() && (!resumable || part.size() == 0))
+        part.remove();
+}
+
+bool StagedFile::discard()
+{
+    return part.resize(0) && part.seek(0);
 }
 
 bool StagedFile::commit(bool executable)
 {
-    if (!temporary.isOpen() || !temporary.flush())
+    // On the disk before it has a name: a power cut never leaves a staged
+    // name over a partly written file.
+    if (!part.isOpen() || !syncFile(part)) {
+        part.remove();
         return false;
+    }
     QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
         | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (executable)
         permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    if (!temporary.setPermissions(permissions))
-        return false;
     const QFileInfo target(destination);
-    if (target.exists() && !(target.isFile() && QFile::remove(destination)))
+    // Gives the file its name in one step; it is closed on the way.
+    if (!part.setPermissions(permissions) || (target.exists() && !(target.isFile() && QFile::remove(destination)))
+        || !part.rename(destination)) {
+        part.remove();
         return false;
-    // Gives the file its name in one step (a rename, or the first link of a
-    // file that had none); it is closed on the way. The temporary file
-    // removes itself unless this worked.
-    if (!temporary.rename(destination))
-        return false;
-    temporary.setAutoRemove(false);
+    }
     return true;
 }

@@ -1,30 +1,41 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
-#include <QTemporaryFile>
 
-// A file being fetched: written to a temporary file beside its destination
-// as the data arrives, and renamed to the destination only by commit(). A
-// StagedFile that is not committed leaves nothing behind.
+// A file being fetched: written to a hidden part file beside its
+// destination as the data arrives, and renamed to the destination only by
+// commit(). The part's name says what it is to become (the destination's
+// name, its size and SHA-256), so a part left by a transfer that was cut
+// off, in this run or in an earlier one, is found again and continued. A
+// file listed without a SHA-256 could not be checked once continued across
+// runs: its part starts empty and goes with the StagedFile, as does an
+// empty part.
 class StagedFile
 {
 public:
-    // Creates the destination's folder and the temporary file; isOpen() says
+    // Creates the destination's folder and opens the part; isOpen() says
     // whether that worked.
-    explicit StagedFile(const QString &destination);
+    StagedFile(const QString &destination, qint64 size, const QString &sha256);
+    ~StagedFile();
 
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
 
-    bool isOpen() const { return temporary.isOpen(); }
-    QIODevice &device() { return temporary; }
-    qint64 size() const { return temporary.size(); }
+    bool isOpen() const { return part.isOpen(); }
+    // Open for reading and writing; new data goes at the end.
+    QFile &device() { return part; }
+    // Bytes the part holds.
+    qint64 size() const { return part.size(); }
+    // Empties the part: the file is fetched whole again.
+    bool discard();
 
-    // Replaces the destination with what was written, readable by everyone
-    // and, with executable, startable. False when it could not.
+    // Replaces the destination with the part, readable by everyone and, with
+    // executable, startable. False when it could not; the part is then gone.
     bool commit(bool executable);
 
 private:
     QString destination;
-    QTemporaryFile temporary;
+    QFile part;
+    bool resumable; // the part may serve a later run
 };

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QMap>
 
-QList<ManifestFile> filesToFetch(const Manifest &manifest, const QString &appFolder)
+QList<ManifestFile> filesToFetch(const Manifest &manifest, const QString &appFolder, QHash<QString, QString> *localSha256s)
 {
     const QString version = manifest.releaseVersion();
     if (manifest.hasReleaseRow)
@@ -30,7 +30,12 @@ QList<ManifestFile> filesToFetch(const Manifest &manifest, const QString &appFol
         const QFileInfo local(path);
         if (!local.exists() || local.size() != file.size) {
             fetch.insert(file.name, file);
-        } else if (!file.sha256.isEmpty() && fileSha256(path) != file.sha256) {
+            continue;
+        }
+        const QString localSha256 = file.sha256.isEmpty() ? QString() : fileSha256(path);
+        if (localSha256s && !localSha256.isEmpty())
+            localSha256s->insert(file.name, localSha256);
+        if (localSha256 != file.sha256) {
             qDebug() << "本地文件校验值不同" << file.name;
             fetch.insert(file.name, file);
         } else if (file.name == MainProgramName) {

@@ -2,6 +2,7 @@
 
 #include "manifest.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -11,5 +12,6 @@
 // product version than the release (compared as numbers where both are
 // dotted numbers), once per name with its last row, in ascending name
 // order. Names that could address a file outside the application folder
-// are refused and logged.
-QList<ManifestFile> filesToFetch(const Manifest &manifest, const QString &appFolder);
+// are refused and logged. The SHA-256s of the local copies it hashed go by
+// name into localSha256s, when given, so that nobody hashes them again.
+QList<ManifestFile> filesToFetch(const Manifest &manifest, const QString &appFolder, QHash<QString, QString> *localSha256s = nullptr);

@@ -2,9 +2,11 @@
 
 #include "updaterun.h"
 
+#include "binarypatch.h"
 #include "filehash.h"
 #include "hashingsink.h"
 #include "installation.h"
+#include "manifestname.h"
 #include "manifestreader.h"
 #include "minisign.h"
 #include "programnames.h"
@@ -17,9 +19,11 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -35,6 +39,16 @@ const qint64 MaxManifestBytes = 64 * 1024 * 1024;
 const qint64 MaxSignatureBytes = 64 * 1024;
 // The signature minisign writes beside a file.
 const QString SignatureSuffix = QStringLiteral(".minisig");
+// A fetched patch is kept beside the staged file it makes, hidden and under
+// a temporary name ending as parts do, so that one a killed run left is
+// swept away with them.
+const QString PatchTemplate = QStringLiteral(".XXXXXX.patch.part");
+
+QString hiddenBeside(const QString &path, const QString &suffix)
+{
+    const QFileInfo file(path);
+    return file.absolutePath() + QStringLiteral("/.") + file.fileName() + suffix;
+}
 
 } // namespace
 
@@ -94,22 +108,18 @@ UpdateRun::Outcome UpdateRun::run()
         return Outcome::ManifestUnreadable;
     }
 
-    const QList<ManifestFile> fetchList = filesToFetch(Manifest::fromRows(reader.rows()), applicationFolder);
+    const QList<ManifestFile> fetchList = filesToFetch(Manifest::fromRows(reader.rows()), applicationFolder, &localSha256s);
     if (fetchList.isEmpty())
         return Outcome::NothingToUpdate;
-    QStringList staged;
+    QList<ManifestFile> staged;
     bool updaterStaged = false;
     for (int index = 0; index < fetchList.size(); ++index) {
         const ManifestFile &file = fetchList.at(index);
-        const QString destination = destinationOf(file);
-        emit fileStarted(index + 1, fetchList.size(), QFileInfo(destination).fileName(), file.size);
         const bool isUpdater = file.name == UpdaterProgramName;
-        switch (fetchFile(file, destination, likelyNextAddress(fetchList, index + 1))) {
+        switch (fetchFile(file, index + 1, fetchList.size())) {
         case FileResult::Staged:
-            if (isUpdater)
-                updaterStaged = true;
-            else
-                staged << file.name;
+            staged << file;
+            updaterStaged = updaterStaged || isUpdater;
             break;
         case FileResult::Unwritable:
             failedName = file.name;
@@ -120,16 +130,32 @@ UpdateRun::Outcome UpdateRun::run()
             return Outcome::Cancelled;
         case FileResult::CertificateRefused:
             return Outcome::CertificateRefused;
+        case FileResult::ProxyRefused:
+            return Outcome::ProxyRefused;
         }
     }
 
     failedName = installStaged(applicationFolder, staged);
     if (!failedName.isEmpty())
         return Outcome::InstallationFailed;
+    removeLeftParts();
     // Only now: a failed run must not leave a new updater over an old suite.
+    // Without the script, the next start finishes the installation.
     if (updaterStaged && !writeSelfReplaceScript(applicationFolder, UpdaterProgramName))
-        qDebug() << "无法写入替换脚本"; // the old updater simply stays
+        qDebug() << "无法写入替换脚本";
     return Outcome::Installed;
+}
+
+// Parts that an earlier run left of files this release no longer lists as
+// they were: nothing will continue them.
+void UpdateRun::removeLeftParts() const
+{
+    for (const QString &folder : {StagingFolder, CacheFolder}) {
+        const QDirIterator::IteratorFlags below = folder == StagingFolder ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags;
+        QDirIterator parts(appPath(folder), {QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden, below);
+        while (parts.hasNext())
+            QFile::remove(parts.next());
+    }
 }
 
 // The manifest's bytes; Installed stands for "fetched" here, anything else
@@ -143,6 +169,8 @@ UpdateRun::Outcome UpdateRun::fetchManifest(QByteArray &manifest)
         return Outcome::Cancelled;
     if (got.certificateRefused)
         return Outcome::CertificateRefused;
+    if (got.proxyRefused)
+        return Outcome::ProxyRefused;
     if (got.outcome == FetchOutcome::Done)
         return Outcome::Installed;
     qDebug() << "无法下载更新配置" << got.reason;
@@ -202,48 +230,122 @@ QString UpdateRun::destinationOf(const ManifestFile &file) const
     return appPath((file.name == UpdaterProgramName ? CacheFolder : StagingFolder) + file.name);
 }
 
-// The address of files[index] unless fetchFile() may use a staged copy of it
-// instead (only files with a listed hash, and only when one is there): what
-// the transfers may ask for ahead.
-QUrl UpdateRun::likelyNextAddress(const QList<ManifestFile> &files, int index) const
+UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, int position, int count)
 {
-    if (index >= files.size())
-        return QUrl();
-    const ManifestFile &file = files.at(index);
-    if (!file.sha256.isEmpty() && QFileInfo::exists(destinationOf(file)))
-        return QUrl();
-    return addressOf(file.name);
-}
-
-UpdateRun::FileResult UpdateRun::fetchFile(const ManifestFile &file, const QString &destination, const QUrl &next)
-{
+    const QString destination = destinationOf(file);
+    const QString fileName = QFileInfo(destination).fileName();
     // A copy staged by an earlier run that matches the listed hash is used as it is.
     const QFileInfo earlier(destination);
     if (!file.sha256.isEmpty() && earlier.isFile() && earlier.size() == file.size && fileSha256(destination) == file.sha256) {
+        emit fileStarted(position, count, fileName, file.size);
         qDebug() << "使用已暂存的文件" << file.name;
         return FileResult::Staged;
     }
+    if (const ManifestPatch *patch = patchForLocalCopy(file)) {
+        emit fileStarted(position, count, fileName, patch->size);
+        if (const std::optional<FileResult> patched = fetchPatched(file, *patch, destination))
+            return *patched;
+    }
+    emit fileStarted(position, count, fileName, file.size);
+    return fetchWhole(file, destination);
+}
 
+// The listed patch that starts from the application folder's copy of file;
+// null when there is none (or no hash to check the result against).
+const ManifestPatch *UpdateRun::patchForLocalCopy(const ManifestFile &file) const
+{
+    if (file.patches.isEmpty() || file.sha256.isEmpty())
+        return nullptr;
+    const QString local = appPath(file.name);
+    if (!QFileInfo(local).isFile())
+        return nullptr;
+    // Hashed already by the comparison when the local copy has the listed size.
+    const QString localSha256 = localSha256s.contains(file.name) ? localSha256s.value(file.name) : fileSha256(local);
+    for (const ManifestPatch &patch : file.patches) {
+        // A patch without a size would be fetched without a bound.
+        if (patch.sourceSha256 == localSha256 && patch.size > 0 && isSafeManifestName(patch.name))
+            return &patch;
+    }
+    qDebug() << "没有适用于本地文件的补丁" << file.name;
+    return nullptr;
+}
+
+// Fetches the patch beside the result's staged copy, checks it, and applies
+// it to the application folder's copy. No result when any of that fails:
+// the caller then fetches the whole file.
+std::optional<UpdateRun::FileResult> UpdateRun::fetchPatched(
+    const ManifestFile &file, const ManifestPatch &patch, const QString &destination)
+{
+    // Opened first: it makes the folder the patch goes to. What it holds (a
+    // part of the whole file from a transfer cut off) stays unless the
+    // patch is applied.
+    StagedFile staged(destination, file.size, file.sha256);
+    QTemporaryFile patchCopy(hiddenBeside(destination, PatchTemplate)); // gone when done
+    QFile source(appPath(file.name));
+    if (!staged.isOpen() || !patchCopy.open() || !source.open(QIODevice::ReadOnly))
+        return std::nullopt;
+
+    transfers.resetStallCount();
+    HashingSink sink(patchCopy);
+    const FetchResult got = transfers.fetch(addressOf(patch.name), sink, patch.size);
+    if (got.outcome == FetchOutcome::Cancelled)
+        return FileResult::Cancelled;
+    if (got.certificateRefused)
+        return FileResult::CertificateRefused;
+    if (got.proxyRefused)
+        return FileResult::ProxyRefused;
+    if (got.outcome != FetchOutcome::Done || got.received != patch.size || sink.sha256() != patch.sha256 || !patchCopy.flush()) {
+        qDebug() << "补丁无法下载或校验值不符，下载整个文件" << patch.name << got.reason;
+        return std::nullopt;
+    }
+
+    QString why;
+    const bool applied = applyBinaryPatch(source, patchCopy, staged.device(), file.size, &why);
+    if (!applied)
+        qDebug() << "补丁无法应用，下载整个文件" << patch.name << why;
+    else if (fileSha256(staged.device().fileName()) != file.sha256)
+        qDebug() << "补丁结果校验值不符，下载整个文件" << file.name;
+    else
+        return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;
+    // The part now holds what the patch made of it: the whole file starts afresh.
+    return staged.discard() ? std::nullopt : std::optional<FileResult>(FileResult::Unwritable);
+}
+
+UpdateRun::FileResult UpdateRun::fetchWhole(const ManifestFile &file, const QString &destination)
+{
+    StagedFile staged(destination, file.size, file.sha256);
+    if (!staged.isOpen())
+        return FileResult::Unwritable;
     const QUrl address = addressOf(file.name);
     transfers.resetStallCount();
     for (int attempt = 1;; ++attempt) {
-        StagedFile staged(destination);
-        if (!staged.isOpen())
-            return FileResult::Unwritable;
         HashingSink sink(staged.device());
-        const FetchResult got = transfers.fetch(address, sink, file.size, next);
+        const qint64 held = staged.size();
+        FetchResult got;
+        if (held < file.size) {
+            got = transfers.fetch(address, sink, file.size, held);
+        } else {
+            got.outcome = FetchOutcome::Done; // nothing left to ask for
+            got.received = held;
+        }
         const bool complete = got.outcome == FetchOutcome::Done && got.received == file.size;
         if (complete && (file.sha256.isEmpty() || sink.sha256() == file.sha256)) {
             // A manifest carries no permissions; the main program must stay
-            // startable by the start button.
-            return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;
+            // startable by the start button, the updater by the suite.
+            const bool program = file.name == MainProgramName || file.name == UpdaterProgramName;
+            return staged.commit(program) ? FileResult::Staged : FileResult::Unwritable;
         }
         if (complete)
             qDebug() << "校验值不符" << file.name;
+        // What arrived whole but wrong, or cannot be continued, is fetched whole.
+        if ((got.outcome == FetchOutcome::Done || got.resumeRefused) && !staged.discard())
+            return FileResult::Unwritable;
         if (got.outcome == FetchOutcome::Cancelled)
             return FileResult::Cancelled;
         if (got.certificateRefused)
             return FileResult::CertificateRefused;
+        if (got.proxyRefused)
+            return FileResult::ProxyRefused;
         if (got.outcome == FetchOutcome::Failed)
             qDebug() << "下载失败" << got.reason;
         if (transfers.stallCount() > MaxStallsPerFile || attempt >= MaxAttemptsPerFile)

@@ -3,9 +3,12 @@
 #include "fetcher.h"
 #include "manifest.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 // One whole update, run once: fetch the manifest from the update location
 // and, when the application folder holds the publisher's public key
@@ -19,8 +22,17 @@
 //
 // A file is fetched again after every incomplete or mismatching attempt;
 // three stalls of one file, ten attempts, or a cancel end the run with
-// nothing installed. Staged files that match their listed hash are not
-// fetched again, so a run that failed is resumed by the next.
+// nothing installed. A transfer that was cut off continues from what is
+// staged, in the same run and in the next one; a file that arrives complete
+// but does not match is fetched whole again. Staged files that match their
+// listed hash are not fetched again, so a run that failed is resumed by the
+// next.
+//
+// Where the manifest lists a patch from the application folder's copy of a
+// file (matched by its SHA-256), the patch is fetched instead, checked
+// against its listed hash, applied while staging and the result checked
+// against the file's hash; on any failure the whole file is fetched, and
+// only the log tells.
 class UpdateRun : public QObject
 {
     Q_OBJECT
@@ -32,6 +44,7 @@ public:
         TimedOut, // a file kept stalling or never arrived complete and intact
         Cancelled, // cancelled through the fetcher
         CertificateRefused, // the server's certificate could not be verified
+        ProxyRefused, // the proxy refused the connection or the account
         ServerUnreachable, // no answer, or no connection, for the manifest
         LoginRefused, // the server refused the user name or password
         ManifestMissing, // the server has no manifest at the update location
@@ -63,11 +76,12 @@ public:
 
 signals:
     // A file's transfer begins: position of count, its file name (without
-    // folders) and its listed size.
+    // folders) and the size to be fetched (its patch's size while a patch is
+    // fetched; when that fails, the file's transfer begins again).
     void fileStarted(int position, int count, const QString &fileName, qint64 size);
 
 private:
-    enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused };
+    enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused, ProxyRefused };
 
     QUrl addressOf(const QString &name) const;
     QString appPath(const QString &relative) const;
@@ -75,10 +89,14 @@ private:
     Outcome fetchManifest(QByteArray &manifest);
     bool signatureAccepted(const QByteArray &manifest);
     QString destinationOf(const ManifestFile &file) const;
-    QUrl likelyNextAddress(const QList<ManifestFile> &files, int index) const;
-    FileResult fetchFile(const ManifestFile &file, const QString &destination, const QUrl &next);
+    FileResult fetchFile(const ManifestFile &file, int position, int count);
+    const ManifestPatch *patchForLocalCopy(const ManifestFile &file) const;
+    std::optional<FileResult> fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination);
+    FileResult fetchWhole(const ManifestFile &file, const QString &destination);
+    void removeLeftParts() const;
 
     Fetcher transfers;
+    QHash<QString, QString> localSha256s; // of the application folder's copies hashed so far, by name
     QString location;
     QString applicationFolder;
     QString failedName;

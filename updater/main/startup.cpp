@@ -1,11 +1,15 @@
 #include "startup.h"
 
+#include "commandline.h"
+#include "exitcode.h"
+#include "installation.h"
 #include "qtdownload.h"
 #include "servertable.h"
 #include "singleinstance.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPalette>
 #include <QSettings>
@@ -16,8 +20,7 @@ const QString PluginFolder = QStringLiteral("./plugins");
 const QString StyleResource = QStringLiteral(":/style");
 const QString SettingsFile = QStringLiteral("config/user.ini");
 const QString ServerIndexKey = QStringLiteral("/login/服务器");
-// For scripts: the window closes by itself once the run has ended.
-const QString CloseWhenDoneOption = QStringLiteral("--close-when-done");
+const QString ProxyKey = QStringLiteral("Network/Proxy");
 
 // The shipped sheet starts with "QPalette{background:#ffffff;}": the colour
 // name sits at a fixed position.
@@ -43,26 +46,60 @@ int readServerIndex()
     return settings.value(ServerIndexKey).toInt();
 }
 
+QString readProxySetting()
+{
+    const QSettings settings(SettingsFile, QSettings::IniFormat);
+    return settings.value(ProxyKey).toString();
+}
+
+namespace {
+
+// Read before the window's application exists: --help and --version need no
+// display. QCommandLineParser wants an application object; a plain one is
+// made and gone again in a few microseconds.
+CommandLine readCommandLine(int &argc, char **argv)
+{
+    QCoreApplication reader(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(UPDATER_VERSION));
+    return parseCommandLine(QCoreApplication::arguments());
+}
+
+} // namespace
+
 int runUpdater(int &argc, char **argv)
 {
+    const CommandLine line = readCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+    case CommandLine::Action::ShowVersion:
+        fputs(qPrintable(line.text), stdout);
+        return 0;
+    case CommandLine::Action::Refuse:
+        fprintf(stderr, "%s\n", qPrintable(line.text));
+        return UpdateFailed;
+    case CommandLine::Action::Run:
+        break;
+    }
+
     QApplication app(argc, argv);
-    QStringList arguments = QApplication::arguments();
-    if (arguments.size() <= 0)
-        return -1;
     QApplication::addLibraryPath(PluginFolder);
 
     const SingleInstanceGuard guard;
     if (!guard.isFirst())
         return 0;
+    // Before the window can fetch anything or start the main program: an
+    // installation cut off last time leaves the whole old or new release.
+    finishInterruptedInstallation(QCoreApplication::applicationDirPath());
 
     applyStyleSheet(app);
     const int serverIndex = readServerIndex();
-    const bool closeWhenDone = arguments.removeAll(CloseWhenDoneOption) > 0;
-    const QString baseAddress = arguments.size() > 1 ? arguments.at(1) : ServerTable().entry(serverIndex);
+    const QString baseAddress = line.serverAddress.isEmpty() ? ServerTable().entry(serverIndex) : line.serverAddress;
 
     QtDownload window;
     window.SetServerUrl(baseAddress);
-    window.setCloseWhenDone(closeWhenDone);
+    window.setCloseWhenDone(line.closeWhenDone);
+    // The command line's proxy over the settings file's over the system's.
+    window.setProxy(ProxySetting::fromText(line.proxyGiven ? line.proxy : readProxySetting()));
     window.show();
     QApplication::exec();
     return window.exitCode();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
+
 class QApplication;
 
-// The updater's entry point: single-instance guard, style, settings, choice of
+// The updater's entry point: single-instance guard, the end of an installation
+// that was cut off (installation.h), style, settings, choice of
 // the update server, the window and the event loop. Returns the exit code
 // (exitcode.h): how the update run ended.
 int runUpdater(int &argc, char **argv);
@@ -14,3 +17,7 @@ void applyStyleSheet(QApplication &app);
 
 // The server index from "config/user.ini"; 0 when missing or not a number.
 int readServerIndex();
+
+// The proxy from "config/user.ini" ([Network] Proxy=): an address, "direct",
+// or empty for the system's settings.
+QString readProxySetting();

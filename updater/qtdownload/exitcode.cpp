@@ -16,6 +16,7 @@ int QtDownload::exitCode() const
     case UpdateRun::Outcome::Cancelled:
         return UpdateTimedOut;
     case UpdateRun::Outcome::CertificateRefused:
+    case UpdateRun::Outcome::ProxyRefused:
     case UpdateRun::Outcome::LoginRefused:
     case UpdateRun::Outcome::SignatureRefused:
         return UpdateRefused;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "proxysetting.h"
 #include "statusline.h"
 #include "updaterun.h"
 
@@ -40,6 +41,8 @@ public:
     // For unattended runs: once the run has ended, the window closes by
     // itself, and so does a box it shows with its end.
     void setCloseWhenDone(bool close) { closeWhenDone = close; }
+    // The proxy every transfer of the run goes through.
+    void setProxy(const ProxySetting &proxy) { run->fetcher().setProxy(proxy); }
     // How the run ended, as the program's exit code (exitcode.h).
     int exitCode() const;
 

@@ -36,6 +36,9 @@ void QtDownload::StartDownloadConfig()
         QMessageBox::critical(this, tr("错误"), tr("无法验证更新服务器的证书，更新已取消！"), QMessageBox::Ok);
         close();
         return;
+    case UpdateRun::Outcome::ProxyRefused:
+        showFailure(tr("代理服务器拒绝了连接，未安装任何文件！"));
+        return;
     case UpdateRun::Outcome::ServerUnreachable:
         showFailure(tr("无法连接更新服务器！"));
         return;

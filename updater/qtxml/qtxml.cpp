@@ -23,7 +23,7 @@ QtXML::QtXML(QTreeWidget *tree) : tree(tree) { }
 
 bool QtXML::readData(const QByteArray &data)
 {
-    ManifestReader reader;
+    ManifestReader reader(ManifestReader::Patches::Skipped); // the tree shows files only
     const bool read = reader.read(data, tr("更新配置不是一个有效的数据"));
     appendRows(reader);
     if (!read) {
@@ -40,7 +40,7 @@ bool QtXML::readFile(const QString &fileName)
         showError(tr("不能读取文件%1").arg(fileName));
         return false;
     }
-    ManifestReader reader;
+    ManifestReader reader(ManifestReader::Patches::Skipped); // the tree shows files only
     const bool read = reader.read(&file, tr("不是一个有效的书文件"));
     file.close();
     appendRows(reader);

@@ -5,13 +5,14 @@
 set(ENGINE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(UPDATER_SOURCE_DIR ${ENGINE_TESTS_DIR}/..)
 
-# The test FTP server and the test web server (HTTP and HTTPS) as child
-# processes; shared with the end-to-end tests.
+# The test FTP server, the test web server (HTTP and HTTPS) and the test
+# proxies as child processes; shared with the end-to-end tests.
 add_library(releaseservers STATIC ${ENGINE_TESTS_DIR}/serverprocess.cpp ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp
-            ${ENGINE_TESTS_DIR}/webserverfixture.cpp)
+            ${ENGINE_TESTS_DIR}/webserverfixture.cpp ${ENGINE_TESTS_DIR}/proxyserverfixture.cpp)
 target_include_directories(releaseservers PUBLIC ${ENGINE_TESTS_DIR})
 target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${ENGINE_TESTS_DIR}/ftpserver.py"
-                           WEBSERVER_SCRIPT="${ENGINE_TESTS_DIR}/webserver.py")
+                           WEBSERVER_SCRIPT="${ENGINE_TESTS_DIR}/webserver.py"
+                           PROXYSERVER_SCRIPT="${ENGINE_TESTS_DIR}/proxyserver.py")
 target_link_libraries(releaseservers PUBLIC Qt5::Core)
 
 # Program files with and without version resources, built with the MinGW
@@ -98,6 +99,16 @@ add_executable(fetcher_test ${ENGINE_TESTS_DIR}/fetcher_test.cpp)
 target_link_libraries(fetcher_test PRIVATE updater_engine releaseservers Qt5::Test)
 add_test(NAME fetcher COMMAND fetcher_test ${QTEST_ARGS})
 set_tests_properties(fetcher PROPERTIES TIMEOUT 300)
+
+# Transfers through the test proxies.
+add_executable(proxy_test ${ENGINE_TESTS_DIR}/proxy_test.cpp)
+target_link_libraries(proxy_test PRIVATE updater_engine releaseservers Qt5::Test)
+add_test(NAME proxy COMMAND proxy_test ${QTEST_ARGS})
+
+# Whole runs in-process: every way to a server, and continuing cut-off files.
+add_executable(updaterun_test ${ENGINE_TESTS_DIR}/updaterun_test.cpp)
+target_link_libraries(updaterun_test PRIVATE updater_engine releaseservers Qt5::Test)
+add_test(NAME updaterun COMMAND updaterun_test ${QTEST_ARGS})
 
 # A 5 GiB file over FTP and HTTPS, with the peak memory printed. Writes 5 GiB
 # below the build folder's temporary folder, one scheme at a time.

@@ -1,6 +1,7 @@
 // The engine's transfers in-process against the real test servers: how each
-// transfer ends, cancelling, certificate checks, redirects and the reuse of
-// connections and logins across the transfers of one fetcher.
+// transfer ends, cancelling, certificate checks (HTTPS and FTPS), redirects,
+// HTTP/2, continuing a cut-off file and the reuse of connections and logins
+// across the transfers of one fetcher.
 
 #include "fetcher.h"
 #include "ftpserverfixture.h"
@@ -71,12 +72,19 @@ private:
     {
         if (scheme == QLatin1String("ftp"))
             return ftp.start(root.path(), {{"stalls.bin", FtpServerFixture::Stall}});
+        if (scheme == QLatin1String("ftpes") || scheme == QLatin1String("ftps"))
+            return ftp.startTls(
+                root.path(), scheme == QLatin1String("ftpes") ? FtpServerFixture::ExplicitTls : FtpServerFixture::ImplicitTls);
         if (!web.start(root.path(), WebServerFixture::Good, {"stalls.bin"}))
             return QString();
         return scheme == QLatin1String("http") ? web.httpBase() : web.httpsBase();
     }
 
-    void trustTestCa(Fetcher &fetcher) { fetcher.setExtraCaCertificates(QSslCertificate::fromPath(web.caCertificatePath())); }
+    void trustTestCa(Fetcher &fetcher)
+    {
+        fetcher.setExtraCaCertificates(
+            QSslCertificate::fromPath(web.caCertificatePath()) + QSslCertificate::fromPath(ftp.caCertificatePath()));
+    }
 
 private slots:
     void initTestCase()
@@ -172,9 +180,18 @@ private slots:
         QCOMPARE(fetchInto(fetcher, address + "a.bin").result.outcome, FetchOutcome::Cancelled);
     }
 
-    void httpsTrustsTheSystemStoreAndTheExtraCertificatesOnly()
+    void tlsTrustsTheSystemStoreAndTheExtraCertificatesOnly_data()
     {
-        const QString address = base(QStringLiteral("https")) + QStringLiteral("a.bin");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("https") << "https";
+        QTest::newRow("ftpes: explicit TLS") << "ftpes";
+        QTest::newRow("ftps: implicit TLS") << "ftps";
+    }
+
+    void tlsTrustsTheSystemStoreAndTheExtraCertificatesOnly()
+    {
+        QFETCH(QString, scheme);
+        const QString address = base(scheme) + QStringLiteral("a.bin");
         Fetcher systemOnly;
         const Fetched refused = fetchInto(systemOnly, address);
         QCOMPARE(refused.result.outcome, FetchOutcome::Failed);
@@ -186,6 +203,66 @@ private slots:
         const Fetched trusted = fetchInto(withTestCa, address);
         QCOMPARE(trusted.result.outcome, FetchOutcome::Done);
         QVERIFY(!trusted.result.certificateRefused);
+        QCOMPARE(trusted.bytes, content);
+    }
+
+    void httpsSpeaksHttp2WhereOffered()
+    {
+        const QString https = base(QStringLiteral("https"));
+        Fetcher fetcher;
+        trustTestCa(fetcher);
+        QCOMPARE(fetchInto(fetcher, https + "a.bin").bytes, content);
+        QCOMPARE(fetchInto(fetcher, web.httpBase() + "open/a.bin").bytes, content);
+        QCOMPARE(web.protocols(), QStringList({"HTTP/2.0", "HTTP/1.1"}));
+    }
+
+    // The sink holds the first part of the file already: only the rest is
+    // asked for and appended.
+    void aFileContinuesWhereTheSinkEnds_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        for (const char *scheme : {"ftp", "ftpes", "http", "https"})
+            QTest::newRow(scheme) << scheme;
+    }
+
+    void aFileContinuesWhereTheSinkEnds()
+    {
+        QFETCH(QString, scheme);
+        const QString address = base(scheme) + QStringLiteral("a.bin");
+        Fetcher fetcher;
+        trustTestCa(fetcher);
+        const qint64 half = FileSize / 2;
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        sink.write(content.left(half));
+
+        const FetchResult result = fetcher.fetch(QUrl(address), sink, FileSize, half);
+
+        QCOMPARE(result.outcome, FetchOutcome::Done);
+        QCOMPARE(result.received, qint64(FileSize));
+        QCOMPARE(sink.data(), content);
+    }
+
+    // Over HTTP the rest is taken only while the file is the one whose
+    // first part the sink holds: when its validator changed, nothing is
+    // appended and the result says the file must be fetched whole.
+    void aChangedFileIsNotContinued()
+    {
+        writeServed(QStringLiteral("changing.bin"), content);
+        const QString address = base(QStringLiteral("https")) + QStringLiteral("changing.bin");
+        Fetcher fetcher;
+        trustTestCa(fetcher);
+        QCOMPARE(fetchInto(fetcher, address).bytes, content);
+        writeServed(QStringLiteral("changing.bin"), content + "and more");
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        sink.write(content.left(1000));
+
+        const FetchResult result = fetcher.fetch(QUrl(address), sink, -1, 1000);
+
+        QCOMPARE(result.outcome, FetchOutcome::Failed);
+        QVERIFY(result.resumeRefused);
+        QCOMPARE(sink.data(), content.left(1000));
     }
 
     void redirectsToAnotherHostOnlyOverHttps_data()
@@ -218,6 +295,7 @@ private slots:
     {
         QTest::addColumn<QString>("scheme");
         QTest::newRow("ftp") << "ftp";
+        QTest::newRow("ftpes") << "ftpes";
         QTest::newRow("http") << "http";
         QTest::newRow("https") << "https";
     }
@@ -228,39 +306,11 @@ private slots:
         const QString address = base(scheme);
         Fetcher fetcher;
         trustTestCa(fetcher);
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(fetchInto(fetcher, address + QStringLiteral("small/%1.txt").arg(i)).result.outcome, FetchOutcome::Done);
-        QCOMPARE(scheme == QLatin1String("ftp") ? ftp.logins() : web.connections(), 1);
-    }
-
-    // A request sent ahead for the announced next address is used when that
-    // address comes (on the same connection, whether its response is
-    // already in or not); when another address comes instead, that address
-    // is what arrives, never the response sent ahead.
-    void requestsSentAheadServeOnlyTheirOwnAddress_data() { connectionsAndLoginsAreReused_data(); }
-
-    void requestsSentAheadServeOnlyTheirOwnAddress()
-    {
-        QFETCH(QString, scheme);
-        const QString address = base(scheme);
-        Fetcher fetcher;
-        trustTestCa(fetcher);
-        const auto fetchAnnouncing = [&](const QString &name, const QString &next) {
-            QBuffer sink;
-            sink.open(QIODevice::WriteOnly);
-            const FetchResult result = fetcher.fetch(QUrl(address + name), sink, -1, QUrl(address + next));
-            return result.outcome == FetchOutcome::Done ? sink.data() : QByteArray("failed");
-        };
-
-        QCOMPARE(fetchAnnouncing("small/0.txt", "small/1.txt"), QByteArray(100, 'a'));
-        QTest::qWait(100); // the response sent ahead has arrived
-        QCOMPARE(fetchAnnouncing("small/1.txt", "small/empty.txt"), QByteArray(100, 'b'));
-        QCOMPARE(fetchAnnouncing("small/empty.txt", "small/2.txt"), QByteArray());
-        const int connectionsUsed = scheme == QLatin1String("ftp") ? ftp.logins() : web.connections();
-        QCOMPARE(fetchAnnouncing("small/3.txt", "small/4.txt"), QByteArray(100, 'd'));
-        QCOMPARE(fetchInto(fetcher, address + "small/4.txt").bytes, QByteArray(100, 'e'));
-
-        QCOMPARE(connectionsUsed, 1);
+        for (int i = 0; i < 5; ++i) {
+            const FetchResult result = fetchInto(fetcher, address + QStringLiteral("small/%1.txt").arg(i)).result;
+            QVERIFY2(result.outcome == FetchOutcome::Done, qPrintable(result.reason));
+        }
+        QCOMPARE(scheme.startsWith(QLatin1String("ftp")) ? ftp.logins() : web.connections(), 1);
     }
 
     void ftpCopesWithServersThatCloseIdleConnectionsOrRefuseEpsv_data()
@@ -282,7 +332,8 @@ private slots:
         Fetcher fetcher;
         QCOMPARE(fetchInto(fetcher, address + "a.bin").bytes, content);
         QTest::qWait(pauseMs);
-        QCOMPARE(fetchInto(fetcher, address + "open/a.bin").bytes, content);
+        const Fetched second = fetchInto(fetcher, address + "open/a.bin");
+        QVERIFY2(second.bytes == content, qPrintable(second.result.reason));
         QCOMPARE(ftp.logins(), logins);
     }
 

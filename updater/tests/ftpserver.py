@@ -8,18 +8,28 @@ listens. Single files can be sent with a pace instead of at full speed:
   slow   CHUNK bytes, then a pause of SLOW_PAUSE seconds, repeated until done
   stall  CHUNK bytes, then nothing more: the transfer stays open, silent
   delay  nothing for DELAY seconds, then the whole file
+  cut    the first half of the file, then the data connection is dropped;
+         only the first transfer of that name is cut, later ones are whole
 
 With --silent the server accepts connections and never answers at all.
 With --login-log FILE every successful login appends a line to FILE.
+With --transfer-log FILE every file transfer that ends appends "NAME BYTES"
+(the bytes sent) to FILE.
 With --idle-timeout SECONDS a control connection without a command for that
 long is closed (with a 421 reply); with --no-epsv the server refuses EPSV, as
 old servers do, so clients must fall back to PASV.
+With --tls explicit the server speaks FTPS with explicit TLS and requires it
+on both connections (AUTH TLS, PROT P); with --tls implicit the control
+connection is TLS from its first byte (and the data connections are
+protected). The test CA and the server's certificate are made at start as
+for webserver.py; the CA to trust is STATE/ca.pem (--state).
 It runs until it is terminated (SIGTERM or SIGINT) or the process that
 started it ends.
 
 Usage: ftpserver.py --root DIR --user NAME --password SECRET
-                    [--pace FILENAME=slow|stall|delay ...] [--silent] [--login-log FILE]
-                    [--idle-timeout SECONDS] [--no-epsv]
+                    [--pace FILENAME=slow|stall|delay|cut ...] [--silent] [--login-log FILE]
+                    [--transfer-log FILE] [--idle-timeout SECONDS] [--no-epsv]
+                    [--tls explicit|implicit --state DIR]
 """
 import argparse
 import os
@@ -33,7 +43,7 @@ CHUNK = 16 * 1024
 SLOW_PAUSE = 2.0
 DELAY = 7.0
 
-PACES = ("slow", "stall", "delay")
+PACES = ("slow", "stall", "delay", "cut")
 
 
 def parse_arguments():
@@ -49,12 +59,17 @@ def parse_arguments():
     parser.add_argument("--idle-timeout", type=float, default=300,
                         help="close control connections idle for this many seconds")
     parser.add_argument("--no-epsv", action="store_true", help="refuse EPSV")
+    parser.add_argument("--transfer-log", help="append each transfer's name and bytes sent to this file")
+    parser.add_argument("--tls", choices=("explicit", "implicit"), help="FTPS")
+    parser.add_argument("--state", help="a folder for the certificates (with --tls)")
     arguments = parser.parse_args()
+    if arguments.tls and not arguments.state:
+        parser.error("--tls needs --state")
     paces = {}
     for item in arguments.pace:
         name, _, pace = item.rpartition("=")
         if not name or pace not in PACES:
-            parser.error(f"--pace wants FILENAME=slow|stall|delay, not {item!r}")
+            parser.error(f"--pace wants FILENAME=slow|stall|delay|cut, not {item!r}")
         paces[name] = pace
     arguments.paces = paces
     return arguments
@@ -81,7 +96,25 @@ def serve(arguments):
     from pyftpdlib.handlers import DTPHandler, FTPHandler
     from pyftpdlib.servers import FTPServer
 
-    class PacedDTPHandler(DTPHandler):
+    if arguments.tls:
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+        from webserver import make_certificates
+        state = os.path.abspath(arguments.state)
+        os.makedirs(state, exist_ok=True)
+        make_certificates(state, "good")
+        BaseDTPHandler, BaseFTPHandler = TLS_DTPHandler, TLS_FTPHandler
+        BaseFTPHandler.certfile = os.path.join(state, "server.pem")
+        BaseFTPHandler.keyfile = os.path.join(state, "server.key")
+        BaseFTPHandler.tls_control_required = True
+        BaseFTPHandler.tls_data_required = True
+        # Clients resume the control connection's TLS session on each data
+        # connection; OpenSSL refuses that without a session id context.
+        BaseFTPHandler.get_ssl_context().set_session_id(b"updater-test-ftps")
+    else:
+        BaseDTPHandler, BaseFTPHandler = DTPHandler, FTPHandler
+    cut_already = set()
+
+    class PacedDTPHandler(BaseDTPHandler):
         """A data channel that sends with the pace its command channel chose
         for the current transfer; without one it sends at full speed."""
 
@@ -92,8 +125,23 @@ def serve(arguments):
             self._started = False
             self._wakeup = None
 
+        def readable(self):
+            # Clients begin the TLS handshake as soon as the data connection
+            # is open, before the transfer; pyftpdlib would take their first
+            # bytes for a closed connection.
+            return getattr(self, "_ssl_accepting", False) or super().readable()
+
         def use_sendfile(self):
             return self._current_pace() is None and super().use_sendfile()
+
+        def initiate_send(self):
+            # Only paced transfers (no sendfile()) come here.
+            before = self.tot_bytes_sent
+            super().initiate_send()
+            cut_at = self.cmd_channel.transfer_cut_at
+            if cut_at is not None and self.tot_bytes_sent >= cut_at and before < cut_at:
+                self.cmd_channel.transfer_cut_at = None
+                self.handle_close()  # answers 426 on the control connection
 
         def _current_pace(self):
             if self._pace is None:
@@ -102,7 +150,7 @@ def serve(arguments):
 
         def send(self, data):
             pace = self._current_pace()
-            if pace is None:
+            if pace is None or pace == "cut":
                 return super().send(data)
             if pace == "delay":
                 if not self._started:
@@ -128,11 +176,23 @@ def serve(arguments):
         def close(self):
             if self._wakeup is not None and not self._wakeup.cancelled:
                 self._wakeup.cancel()
+            if arguments.transfer_log and self.cmd_channel.transfer_name and not self._closed:
+                with open(arguments.transfer_log, "a") as log:
+                    log.write(f"{self.cmd_channel.transfer_name} {self.tot_bytes_sent}\n")
+                self.cmd_channel.transfer_name = None
             super().close()
 
-    class PacedFTPHandler(FTPHandler):
+    class PacedFTPHandler(BaseFTPHandler):
         dtp_handler = PacedDTPHandler
         transfer_pace = ""
+        transfer_name = None
+        transfer_cut_at = None
+
+        def handle(self):
+            # Implicit TLS: the handshake comes before the greeting.
+            if arguments.tls == "implicit":
+                self.secure_connection(self.ssl_context)
+            super().handle()
         timeout = arguments.idle_timeout
 
         def ftp_EPSV(self, line):
@@ -147,7 +207,13 @@ def serve(arguments):
                     log.write(username + "\n")
 
         def ftp_RETR(self, file):
-            self.transfer_pace = arguments.paces.get(os.path.basename(file), "")
+            name = os.path.basename(file)
+            self.transfer_pace = arguments.paces.get(name, "")
+            self.transfer_name = name
+            self.transfer_cut_at = None
+            if self.transfer_pace == "cut" and name not in cut_already:
+                cut_already.add(name)
+                self.transfer_cut_at = (os.path.getsize(file) - self._restart_position) // 2
             if self.data_channel is not None:
                 self.data_channel._pace = None
             return super().ftp_RETR(file)

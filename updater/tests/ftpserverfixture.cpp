@@ -10,6 +10,7 @@
 namespace {
 
 const QString LoginLog = QStringLiteral("logins.txt");
+const QString TransferLog = QStringLiteral("transfers.txt");
 
 QString paceName(FtpServerFixture::Pace pace)
 {
@@ -20,6 +21,8 @@ QString paceName(FtpServerFixture::Pace pace)
         return QStringLiteral("stall");
     case FtpServerFixture::Delay:
         return QStringLiteral("delay");
+    case FtpServerFixture::Cut:
+        return QStringLiteral("cut");
     case FtpServerFixture::Normal:
         break;
     }
@@ -38,31 +41,60 @@ FtpServerFixture::~FtpServerFixture()
 
 QString FtpServerFixture::start(const QString &root, const QMap<QString, Pace> &paces, const QStringList &serverOptions)
 {
-    QStringList arguments {QStringLiteral("--root"), root, QStringLiteral("--user"), User, QStringLiteral("--password"), Password};
-    arguments += serverOptions;
+    return launch(QStringList {QStringLiteral("--root"), root} + serverOptions + paceArguments(paces));
+}
+
+QString FtpServerFixture::startTls(const QString &root, Tls tls, const QMap<QString, Pace> &paces)
+{
+    tlsState = std::make_unique<QTemporaryDir>();
+    const QStringList arguments {QStringLiteral("--root"), root, QStringLiteral("--tls"),
+        tls == ExplicitTls ? QStringLiteral("explicit") : QStringLiteral("implicit"), QStringLiteral("--state"), tlsState->path()};
+    return launch(arguments + paceArguments(paces), tls == ExplicitTls ? QStringLiteral("ftpes") : QStringLiteral("ftps"));
+}
+
+QStringList FtpServerFixture::paceArguments(const QMap<QString, Pace> &paces) const
+{
+    QStringList arguments;
     for (auto pace = paces.cbegin(); pace != paces.cend(); ++pace) {
         if (pace.value() != Normal)
             arguments << QStringLiteral("--pace") << pace.key() + QLatin1Char('=') + paceName(pace.value());
     }
-    return launch(arguments);
+    return arguments;
 }
 
 QString FtpServerFixture::startSilent()
 {
-    return launch({QStringLiteral("--root"), QStringLiteral("."), QStringLiteral("--user"), User, QStringLiteral("--password"), Password,
-        QStringLiteral("--silent")});
+    return launch({QStringLiteral("--root"), QStringLiteral("."), QStringLiteral("--silent")});
 }
 
-QString FtpServerFixture::launch(const QStringList &arguments)
+QString FtpServerFixture::launch(const QStringList &arguments, const QString &scheme)
 {
     stop();
     QFile::remove(logFolder.filePath(LoginLog));
-    const QList<int> ports = process.start(
-        QStringLiteral(FTPSERVER_SCRIPT), QStringList {QStringLiteral("--login-log"), logFolder.filePath(LoginLog)} + arguments);
+    QFile::remove(logFolder.filePath(TransferLog));
+    const QStringList common {QStringLiteral("--user"), User, QStringLiteral("--password"), Password, QStringLiteral("--login-log"),
+        logFolder.filePath(LoginLog), QStringLiteral("--transfer-log"), logFolder.filePath(TransferLog)};
+    const QList<int> ports = process.start(QStringLiteral(FTPSERVER_SCRIPT), common + arguments);
     if (ports.size() != 1)
         return QString();
     serverPort = ports.at(0);
-    return QStringLiteral("ftp://%1:%2@127.0.0.1:%3/").arg(User, Password).arg(serverPort);
+    return QStringLiteral("%1://%2:%3@127.0.0.1:%4/").arg(scheme, User, Password).arg(serverPort);
+}
+
+qint64 FtpServerFixture::bytesSent() const
+{
+    QFile log(logFolder.filePath(TransferLog));
+    qint64 total = 0;
+    if (log.open(QIODevice::ReadOnly)) {
+        while (!log.atEnd())
+            total += log.readLine().trimmed().split(' ').value(1).toLongLong();
+    }
+    return total;
+}
+
+QString FtpServerFixture::caCertificatePath() const
+{
+    return tlsState ? tlsState->filePath(QStringLiteral("ca.pem")) : QString();
 }
 
 int FtpServerFixture::logins() const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // The test FTP server (ftpserver.py) as a child process on 127.0.0.1.
 // start() launches it on a free port and returns its base address with the
 // user and password in it, ending in "/"; stop() or the destructor ends it.
@@ -19,7 +21,10 @@ public:
         Slow, // small chunks separated by pauses shorter than the stall limit
         Stall, // one chunk, then silence with the transfer left open
         Delay, // silence longer than the stall limit, then the whole file
+        Cut, // the first transfer of the file: half of it, then the data connection drops
     };
+    // FTPS: with TLS asked for (AUTH TLS, ftpes://), or from the first byte (ftps://).
+    enum Tls { ExplicitTls, ImplicitTls };
 
     static const QString User;
     static const QString Password;
@@ -34,6 +39,8 @@ public:
     // they are (e.g. "--no-epsv"). Returns the base address, or an empty
     // string when the server did not start.
     QString start(const QString &root, const QMap<QString, Pace> &paces = {}, const QStringList &serverOptions = {});
+    // The same over FTPS; the base address is ftpes:// or ftps://.
+    QString startTls(const QString &root, Tls tls, const QMap<QString, Pace> &paces = {});
     // A server that accepts connections and never answers.
     QString startSilent();
     void stop();
@@ -41,11 +48,17 @@ public:
     int port() const { return serverPort; }
     // Successful logins since the server started.
     int logins() const;
+    // Bytes the server has sent in the file transfers that have ended.
+    qint64 bytesSent() const;
+    // The CA certificate that issued an FTPS server's certificate.
+    QString caCertificatePath() const;
 
 private:
-    QString launch(const QStringList &arguments);
+    QString launch(const QStringList &arguments, const QString &scheme = QStringLiteral("ftp"));
+    QStringList paceArguments(const QMap<QString, Pace> &paces) const;
 
     ServerProcess process;
     QTemporaryDir logFolder;
+    std::unique_ptr<QTemporaryDir> tlsState;
     int serverPort = 0;
 };

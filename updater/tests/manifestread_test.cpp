@@ -1,6 +1,7 @@
 // Reading manifests into the tree: a table of documents with the rows and
 // error boxes each one gives.
 
+#include "manifestreader.h"
 #include "messageboxes.h"
 #include "qtxml.h"
 
@@ -69,6 +70,7 @@ private slots:
     void wrongDocumentElementRaisesItsOwnText();
     void adversarialManifests_data();
     void adversarialManifests();
+    void patchChildren();
 };
 
 void ManifestReadTest::readData_data()
@@ -299,6 +301,57 @@ void ManifestReadTest::adversarialManifests()
     }
     QCOMPARE(rows, rowCount);
     QCOMPARE(watcher.boxes().size(), accepted ? 0 : 1);
+}
+
+namespace {
+
+// Each row as "depth|label|size|sha256|patches".
+QStringList describeRows(const QList<ManifestItem> &rows)
+{
+    QStringList described;
+    for (const ManifestItem &row : rows)
+        described << QStringLiteral("%1|%2|%3|%4|%5").arg(row.depth).arg(row.label, row.sizeText, row.sha256).arg(row.patches.size());
+    return described;
+}
+
+} // namespace
+
+// A file's patch children are read with their four fields (an unknown child
+// of a patch skipped with everything inside it); a reader that does not take
+// patches skips them whole, as readers before them do, and gives the very
+// rows of the same manifest without them.
+void ManifestReadTest::patchChildren()
+{
+    const QByteArray plainFile = "<file><name>data.bin</name><size>300</size><sha256>AA</sha256>";
+    const QByteArray patches = "<patch><from> BB </from><name>data.bin.from-bb.zpatch</name><size>12</size><sha256>CC</sha256>"
+                               "<note><name>not the file's</name><file><name>no row</name></file></note></patch>"
+                               "<patch><from>dd</from><name>second</name><size>x</size><sha256>ee</sha256></patch>";
+    const QByteArray other = "<file><name>b</name><size>1</size></file>";
+    const QByteArray withPatches = inEntry(plainFile + patches + "</file>" + other);
+    const QByteArray withoutPatches = inEntry(plainFile + "</file>" + other);
+
+    ManifestReader reader;
+    QVERIFY(reader.read(withPatches, QStringLiteral("wrong root")));
+    const Manifest manifest = Manifest::fromRows(reader.rows());
+    QCOMPARE(manifest.files.size(), 2);
+    QCOMPARE(manifest.files.at(0).name, QStringLiteral("data.bin"));
+    QCOMPARE(manifest.files.at(0).sha256, QStringLiteral("aa"));
+    QCOMPARE(manifest.files.at(1).patches.size(), 0);
+    const QList<ManifestPatch> read = manifest.files.at(0).patches;
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.at(0).sourceSha256, QStringLiteral("bb"));
+    QCOMPARE(read.at(0).name, QStringLiteral("data.bin.from-bb.zpatch"));
+    QCOMPARE(read.at(0).size, 12);
+    QCOMPARE(read.at(0).sha256, QStringLiteral("cc"));
+    QCOMPARE(read.at(1).name, QStringLiteral("second"));
+    QCOMPARE(read.at(1).size, 0);
+
+    ManifestReader skipping(ManifestReader::Patches::Skipped);
+    ManifestReader plain(ManifestReader::Patches::Skipped);
+    QVERIFY(skipping.read(withPatches, QStringLiteral("wrong root")));
+    QVERIFY(plain.read(withoutPatches, QStringLiteral("wrong root")));
+    QCOMPARE(describeRows(skipping.rows()), describeRows(plain.rows()));
+    QCOMPARE(describeRows(skipping.rows()).size(), 3);
 }
 
 QTEST_MAIN(ManifestReadTest)

@@ -17,3 +17,6 @@ set_tests_properties(updateprocedure PROPERTIES TIMEOUT 600)
 updater_test(updatetrust updatetrust_test.cpp updatesandbox.cpp updatewindowrunner.cpp
              RESOURCES LIBRARIES releaseservers updatertestsupport)
 set_tests_properties(updatetrust PROPERTIES TIMEOUT 600)
+
+# Installations killed at random moments; the program is its own installer.
+updater_test(installkill installkill_test.cpp updatesandbox.cpp LIBRARIES releaseservers)

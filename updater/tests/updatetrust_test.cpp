@@ -4,6 +4,7 @@
 
 #include "exitcode.h"
 #include "ftpserverfixture.h"
+#include "proxyserverfixture.h"
 #include "selfreplacescript.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
@@ -23,6 +24,7 @@ namespace {
 
 const QString SignatureText = QStringLiteral("更新配置的签名无效，更新已取消！");
 const QString NoKeyWarning = QStringLiteral("警告：没有安装更新公钥");
+const QString ProxyText = QStringLiteral("代理服务器拒绝了连接，未安装任何文件！");
 
 // The application folder's files outside cache/, with their contents.
 QMap<QString, QByteArray> installedFiles(const UpdateSandbox &sandbox)
@@ -54,6 +56,7 @@ class UpdateTrustTest : public QObject
 private:
     FtpServerFixture server;
     WebServerFixture web;
+    ProxyServerFixture proxy;
     QTemporaryDir keys;
 
     // The sandbox's release over FTP, or over HTTPS with the test CA
@@ -193,6 +196,41 @@ private slots:
         QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/update_temp/a.txt")));
         if (served.size() == 5)
             QCOMPARE(run.log.count("校验值不符"), 10);
+    }
+
+    // The proxy set in the settings file refuses: its box, nothing
+    // installed, and its password nowhere in what the updater says.
+    void aRefusingProxyEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("wrongPassword"); // else: nothing listens on the proxy's port
+        QTest::newRow("wrong password") << "https" << true;
+        QTest::newRow("connection refused") << "ftp" << false;
+    }
+
+    void aRefusingProxyEndsTheRun()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(bool, wrongPassword);
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("a.txt", "old");
+        sandbox.writeReleaseFile("a.txt", "new a");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"a.txt", "5"}}));
+        const QString url = serve(scheme, sandbox);
+        QVERIFY(proxy.start(ProxyServerFixture::Http));
+        const QString wrong = QStringLiteral("Wrong7Secret");
+        QString address = proxy.address(wrong);
+        if (!wrongPassword) {
+            address.replace(QStringLiteral(":%1").arg(proxy.port()), QStringLiteral(":1"));
+            proxy.stop();
+        }
+        sandbox.writeAppFile("config/user.ini", "[Network]\nProxy=" + address.toUtf8() + "\n");
+
+        const WindowRun run = sandbox.run(url);
+
+        checkNothingInstalled(run, ProxyText, UpdateRefused);
+        QCOMPARE(sandbox.readAppFile("a.txt"), QByteArray("old"));
+        QVERIFY2(!run.log.contains(wrong), qPrintable(run.log));
     }
 
     void localFileOfListedLengthButOtherHashIsFetched()

@@ -134,6 +134,7 @@ int runUpdateWindow(int &argc, char **argv, const QString &serverBase, const QSt
     {
         QtDownload window;
         window.SetServerUrl(serverBase);
+        window.setProxy(ProxySetting::fromText(readProxySetting()));
         window.show();
         WindowObserver observer(window, closeWhenStatusContains);
         app.exec();

@@ -4,9 +4,10 @@
 Serves one folder on 127.0.0.1 over plain HTTP and over HTTPS, both behind
 basic authentication for one user with a password, from a private nginx
 process. At start it makes, with the openssl tool, a test CA and a server
-certificate signed by it. The CA certificate (the file to trust) is written
-to STATE/ca.pem; STATE/access.log lists each request's connection number
-and path. Once both ports answer, it prints "HTTP_PORT HTTPS_PORT"
+certificate signed by it; HTTPS offers HTTP/2. The CA certificate (the file
+to trust) is written to STATE/ca.pem; STATE/access.log lists each request's
+connection number, path, protocol (HTTP/1.1, HTTP/2.0) and the bytes of the
+body sent. Once both ports answer, it prints "HTTP_PORT HTTPS_PORT"
 alone on the first line of its output. It runs until it is terminated
 (SIGTERM or SIGINT) or the process that started it ends, and then stops
 nginx (which also ends by itself when this server process dies).
@@ -19,13 +20,14 @@ nginx (which also ends by itself when this server process dies).
 
 --pace FILENAME=stall answers nothing for every file of that name, with the
 connection left open (nginx waits on an upstream that never answers).
+--rate BYTES sends every response at most BYTES per second (a slow link).
 --redirect FROM=TO answers requests for /FROM with a redirect to the full
 address TO, in which {http_port} and {https_port} stand for the server's own
 ports.
 
 Usage: webserver.py --root DIR --state DIR --user NAME --password SECRET
                     [--certificate good|expired|wrong-host|unknown-ca]
-                    [--pace FILENAME=stall ...] [--redirect FROM=TO ...]
+                    [--pace FILENAME=stall ...] [--redirect FROM=TO ...] [--rate BYTES]
 """
 import argparse
 import os
@@ -64,7 +66,7 @@ pid {state}/nginx.pid;
 error_log {state}/error.log warn;
 events {{ worker_connections 256; }}
 http {{
-    log_format connections '$connection $request_uri';
+    log_format connections '$connection $request_uri $server_protocol $body_bytes_sent';
     access_log {state}/access.log connections;
     sendfile on;
     keepalive_requests 100000;
@@ -76,12 +78,13 @@ http {{
     scgi_temp_path {state}/scgi;
     server {{
         listen 127.0.0.1:{http_port};
-        listen 127.0.0.1:{https_port} ssl;
+        listen 127.0.0.1:{https_port} ssl http2;
         ssl_certificate {state}/server.pem;
         ssl_certificate_key {state}/server.key;
         root {root};
         auth_basic "updates";
         auth_basic_user_file {state}/htpasswd;
+        limit_rate {rate};
 {locations}
     }}
 }}
@@ -196,6 +199,7 @@ def parse_arguments():
     parser.add_argument("--certificate", choices=CERTIFICATES, default="good")
     parser.add_argument("--pace", action="append", default=[], metavar="FILENAME=stall")
     parser.add_argument("--redirect", action="append", default=[], metavar="FROM=TO")
+    parser.add_argument("--rate", type=int, default=0, help="bytes per second per response; 0 for no limit")
     arguments = parser.parse_args()
     arguments.stalled = []
     for item in arguments.pace:
@@ -218,7 +222,7 @@ def main():
         http_port, https_port = free_port(), free_port()
         with open(os.path.join(state, "nginx.conf"), "w") as config:
             config.write(NGINX_CONFIG.format(state=state, root=os.path.abspath(arguments.root),
-                                             http_port=http_port, https_port=https_port,
+                                             http_port=http_port, https_port=https_port, rate=arguments.rate,
                                              locations=locations(arguments, http_port, https_port)))
         nginx = subprocess.Popen(["nginx", "-p", state, "-c", os.path.join(state, "nginx.conf"),
                                   "-e", os.path.join(state, "error.log")],

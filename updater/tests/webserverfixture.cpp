@@ -74,13 +74,41 @@ QString WebServerFixture::caCertificatePath() const
     return state ? state->filePath(QStringLiteral("ca.pem")) : QString();
 }
 
+// Each line of the access log: connection number, path, protocol, body bytes sent.
+QList<QList<QByteArray>> WebServerFixture::accessLog() const
+{
+    QList<QList<QByteArray>> lines;
+    QFile log(state ? state->filePath(QStringLiteral("access.log")) : QString());
+    if (log.open(QIODevice::ReadOnly)) {
+        while (!log.atEnd())
+            lines << log.readLine().trimmed().split(' ');
+    }
+    return lines;
+}
+
+QStringList WebServerFixture::protocols() const
+{
+    QStringList found;
+    for (const QList<QByteArray> &line : accessLog()) {
+        const QString protocol = QString::fromLatin1(line.value(2));
+        if (!found.contains(protocol))
+            found << protocol;
+    }
+    return found;
+}
+
 int WebServerFixture::connections() const
 {
-    QFile log(state ? state->filePath(QStringLiteral("access.log")) : QString());
-    if (!log.open(QIODevice::ReadOnly))
-        return 0;
     QSet<QByteArray> numbers;
-    while (!log.atEnd())
-        numbers.insert(log.readLine().split(' ').value(0));
+    for (const QList<QByteArray> &line : accessLog())
+        numbers.insert(line.value(0));
     return numbers.size();
+}
+
+qint64 WebServerFixture::bytesSent() const
+{
+    qint64 sent = 0;
+    for (const QList<QByteArray> &line : accessLog())
+        sent += line.value(3).toLongLong();
+    return sent;
 }

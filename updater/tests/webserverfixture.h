@@ -2,6 +2,8 @@
 
 #include "serverprocess.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -42,8 +44,14 @@ public:
     QString caCertificatePath() const;
     // How many connections the requests so far came over.
     int connections() const;
+    // The protocols of the requests so far ("HTTP/1.1", "HTTP/2.0").
+    QStringList protocols() const;
+    // Bytes of bodies sent so far, as the access log counts them.
+    qint64 bytesSent() const;
 
 private:
+    QList<QList<QByteArray>> accessLog() const;
+
     ServerProcess process;
     std::unique_ptr<QTemporaryDir> state;
     int httpPort = 0;

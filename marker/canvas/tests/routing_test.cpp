@@ -113,6 +113,27 @@ TEST_F(Routing, RightPressDuringADragCancelsWithoutReleasing)
     EXPECT_TRUE(ShapeIsEmpty());
 }
 
+TEST_F(Routing, ACancelledDragEndedOverTheToolbarLeavesRightClicksWorking)
+{
+    const POINT outside{m_rcToolbar.right + 50, m_rcToolbar.bottom + 50};
+    const POINT onToolbar{m_rcToolbar.left + 5, m_rcToolbar.top + 5};
+    const UINT orders[2][2] = {{WM_RBUTTONUP, WM_LBUTTONUP}, {WM_LBUTTONUP, WM_RBUTTONUP}};
+    for (const auto& order : orders) {
+        const bool rightFirst = order[0] == WM_RBUTTONUP;
+        Canvas().SelectTool(ToolLine);
+        Hook(WM_LBUTTONDOWN, outside);
+        EXPECT_EQ(kSwallow, Hook(WM_RBUTTONDOWN, outside));
+        EXPECT_EQ(kPass, Hook(WM_MOUSEMOVE, onToolbar));
+        for (UINT up : order)
+            EXPECT_EQ(kPass, Hook(up, onToolbar)) << "released over the toolbar: " << up;
+        EXPECT_FALSE(g_bLeftButtonDown) << rightFirst;
+        EXPECT_EQ(kSwallow, Hook(WM_RBUTTONDOWN, outside));
+        EXPECT_EQ(kSwallow, Hook(WM_RBUTTONUP, outside));
+        EXPECT_EQ(ToolRelease, Canvas().GetTool()) << rightFirst;
+        EXPECT_TRUE(ShapeIsEmpty());
+    }
+}
+
 TEST_F(Routing, RightClickOutsideTheToolbarReleasesAndIsSwallowed)
 {
     Canvas().SelectTool(ToolLine);
@@ -220,14 +241,6 @@ TEST_F(Routing, TextToolPressOpensABoxAndItsRectangleIsLeftToIt)
     EXPECT_FALSE(g_bLeftButtonDown);
     Canvas().SelectTool(ToolRelease);
     EXPECT_EQ(nullptr, Canvas().OpenBox());
-}
-
-TEST_F(Routing, LeftReleaseOverTheToolbarClearsTheButtonFlag)
-{
-    Canvas().SelectTool(ToolLine);
-    g_bLeftButtonDown = true;
-    EXPECT_EQ(kPass, Hook(WM_LBUTTONUP, {m_rcToolbar.left + 5, m_rcToolbar.top + 5}));
-    EXPECT_FALSE(g_bLeftButtonDown);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the manifest reader with libFuzzer under the address and
 # undefined-behaviour sanitizers, starting from hostile seeds (deep nesting,
-# many elements and attributes, long names, invalid UTF-8, entities).
+# many elements and attributes, long names, invalid UTF-8, entities, patches).
 # Prints how many inputs were tried; fails on any crash, leak or hang.
 # Usage: fuzzmanifest.sh WORK_FOLDER SECONDS
 set -euo pipefail
@@ -22,6 +22,8 @@ repeat() { local i; for ((i = 0; i < $2; i++)); do printf '%s' "$1"; done; }
 seeds=$work/seeds
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<fileList>\n    <entry dir="[2.2.9]">\n        <file>\n            <name>download.exe</name>\n            <size>65536</size>\n            <sha256>%064d</sha256>\n        </file>\n    </entry>\n</fileList>\n' 0 >"$seeds/manifest.xml"
 { printf '<fileList><entry dir="[1]">'; repeat '<x>' 5000; repeat '</x>' 5000; printf '</entry></fileList>'; } >"$seeds/deep-unknown.xml"
+printf '<fileList><entry dir="[1]"><file><name>a</name><size>9</size><sha256>%064d</sha256><patch><from>%064d</from><name>a.from-0000000000000000.zpatch</name><size>3</size><sha256>%064d</sha256></patch></file></entry></fileList>' 0 1 2 >"$seeds/patch.xml"
+{ printf '<fileList><entry dir="[1]"><file><patch>'; repeat '<patch><file><from>' 3000; printf '</fileList>'; } >"$seeds/deep-patch.xml"
 { printf '<fileList>'; repeat '<entry><file>' 100; printf '</fileList>'; } >"$seeds/deep-rows.xml"
 { printf '<fileList><entry dir="[1]">'; repeat '<file><name>a</name><size>1</size></file>' 3000; printf '</entry></fileList>'; } >"$seeds/many-files.xml"
 { printf '<fileList><entry dir="[1]"><file '; for i in $(seq 1 1200); do printf 'a%d="1" ' "$i"; done; printf '/></entry></fileList>'; } >"$seeds/many-attributes.xml"

@@ -1,0 +1,145 @@
+// Renames, links and flushes that keep every name whole across a crash.
+
+#include "durablefiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_WIN
+std::wstring nativePath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath().replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString();
+}
+#else
+// A descriptor closed when it goes out of scope.
+class Descriptor
+{
+public:
+    Descriptor(const QString &path, int flags) : fd(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC)) { }
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    bool sync() const { return fd >= 0 && ::fsync(fd) == 0; }
+
+private:
+    int fd;
+};
+#endif
+
+// Writes everything source holds to a temporary file beside path, syncs
+// it and renames it over path.
+bool writeWhole(const QString &path, QIODevice &source)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    {
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        char buffer[64 * 1024];
+        for (qint64 got; (got = source.read(buffer, sizeof buffer)) > 0;) {
+            if (file.write(buffer, got) != got)
+                return false;
+        }
+        if (!source.atEnd() || !syncFile(file))
+            return false;
+    }
+    return replaceFile(temporary, path);
+}
+
+// The second name for volumes without hard links: a copy, whole before it
+// takes its name.
+bool copyWhole(const QString &existing, const QString &keep)
+{
+    QFile source(existing);
+    return source.open(QIODevice::ReadOnly) && writeWhole(keep, source);
+}
+
+} // namespace
+
+#ifdef Q_OS_WIN
+
+bool syncFile(const QString &path)
+{
+    const HANDLE file = CreateFileW(nativePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool flushed = FlushFileBuffers(file);
+    CloseHandle(file);
+    return flushed;
+}
+
+// Files always have a name here, and Qt opens them for shared writing.
+bool syncFile(QFileDevice &file)
+{
+    return file.flush() && syncFile(file.fileName());
+}
+
+bool syncFolder(const QString &)
+{
+    return true; // the renames below are written through
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    return MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+bool keepSecondName(const QString &existing, const QString &keep)
+{
+    DeleteFileW(nativePath(keep).c_str());
+    return CreateHardLinkW(nativePath(keep).c_str(), nativePath(existing).c_str(), nullptr) || copyWhole(existing, keep);
+}
+
+#else
+
+bool syncFile(const QString &path)
+{
+    return Descriptor(path, O_RDONLY).sync();
+}
+
+bool syncFile(QFileDevice &file)
+{
+    return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+bool syncFolder(const QString &path)
+{
+    return Descriptor(path, O_RDONLY | O_DIRECTORY).sync();
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool keepSecondName(const QString &existing, const QString &keep)
+{
+    const QByteArray keepName = QFile::encodeName(keep);
+    ::unlink(keepName.constData());
+    return ::link(QFile::encodeName(existing).constData(), keepName.constData()) == 0 || copyWhole(existing, keep);
+}
+
+#endif
+
+bool writeFileDurably(const QString &path, const QByteArray &bytes)
+{
+    QBuffer source;
+    source.setData(bytes);
+    return source.open(QIODevice::ReadOnly) && writeWhole(path, source) && syncFolder(QFileInfo(path).absolutePath());
+}

@@ -1,0 +1,465 @@
+// Installations killed with SIGKILL at random moments (seeded): after each
+// kill every file is whole, a start with the server unreachable leaves the
+// whole old or the whole new release, and a start with the server back ends
+// with exactly the new release and an empty cache. The engine's installation
+// runs in this program itself (--install, --start), so that a kill costs
+// milliseconds; one case kills the real updater program.
+
+#include "exitcode.h"
+#include "ftpserverfixture.h"
+#include "installation.h"
+#include "installjournal.h"
+#include "programnames.h"
+#include "selfreplacescript.h"
+#include "updatepaths.h"
+#include "updaterun.h"
+#include "updatesandbox.h"
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cstdio>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+const QString InstallOption = QStringLiteral("--install");
+const QString StartOption = QStringLiteral("--start");
+// Kills that must land while the journal exists, and a bound on the runs
+// spent on them.
+const int KillsDuringInstallation = 50;
+const int MaxRuns = 200;
+// A base address where nothing listens (a port reserved for the system).
+const QString Nowhere = QStringLiteral("ftp://127.0.0.1:1/");
+const QByteArray JournalFileName = QFileInfo(InstallJournalName).fileName().toUtf8();
+
+using Files = QMap<QString, QByteArray>;
+
+// The old and the new release of the application folder, outside cache/.
+struct Release
+{
+    Files oldFiles;
+    Files newFiles;
+};
+
+// changed files (of several sizes), unchanged ones, and added ones in new
+// folders; the updater's own program changes with newUpdater.
+Release makeRelease(int changed, int unchanged, int added, bool newUpdater)
+{
+    Release release;
+    for (int index = 0; index < changed + unchanged; ++index) {
+        const QString name = QStringLiteral("lib/part%1.dat").arg(index, 3, 10, QLatin1Char('0'));
+        const QByteArray old = QByteArray::number(index).repeated(100 + index % 7 * 300);
+        release.oldFiles.insert(name, "old " + old);
+        release.newFiles.insert(name, index < changed ? "new " + old + old.left(index % 5 * 100) : "old " + old);
+    }
+    for (int index = 0; index < added; ++index)
+        release.newFiles.insert(
+            QStringLiteral("plugins/p%1/added%2.dat").arg(index % 5).arg(index), QByteArray::number(index).repeated(500));
+    release.oldFiles.insert(UpdaterProgramName, "old updater");
+    release.newFiles.insert(UpdaterProgramName, newUpdater ? "new updater" : "old updater");
+    return release;
+}
+
+Files filesBelow(const QString &folder, bool withCache)
+{
+    Files files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if ((withCache || !name.startsWith(QStringLiteral("cache/"))) && name != SelfReplaceScriptName) {
+            QFile file(path);
+            files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        }
+    }
+    return files;
+}
+
+QString describe(const Files &files, const Release &release)
+{
+    int old = 0, fresh = 0, other = 0;
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const bool isOld = release.oldFiles.value(file.key()) == file.value();
+        const bool isNew = release.newFiles.value(file.key()) == file.value();
+        old += isOld && !isNew;
+        fresh += isNew && !isOld;
+        other += !isOld && !isNew;
+    }
+    return QStringLiteral("%1 old, %2 new, %3 neither, %4 files").arg(old).arg(fresh).arg(other).arg(files.size());
+}
+
+// The steps of an installation in an application folder, as the system
+// reports them: the journal written, rewritten or removed, a file renamed
+// out of staging, the updater's new copy renamed out of the cache.
+class StepWatch
+{
+public:
+    explicit StepWatch(const QString &app) : descriptor(inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        cacheWatch = watch(QDir(app).filePath(CacheFolder));
+        QDirIterator it(QDir(app).filePath(StagingFolder), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            watch(it.next());
+        watch(QDir(app).filePath(StagingFolder));
+    }
+    ~StepWatch() { ::close(descriptor); }
+    StepWatch(const StepWatch &) = delete;
+    StepWatch &operator=(const StepWatch &) = delete;
+
+    int count() const { return steps; }
+
+    // Waits for process to end, killing it as soon as step killAt has been
+    // seen (never for a negative one); false when it was killed.
+    bool killAt(QProcess &process, int killAt)
+    {
+        process.waitForStarted();
+        while (process.state() == QProcess::Running) {
+            pollfd events {descriptor, POLLIN, 0};
+            ::poll(&events, 1, 1); // or a moment passed, to see whether the process ended
+            readSteps();
+            if (killAt >= 0 && steps >= killAt) {
+                process.kill();
+                process.waitForFinished();
+                return false;
+            }
+            process.waitForFinished(0);
+        }
+        readSteps();
+        return true;
+    }
+
+private:
+    int watch(const QString &folder)
+    {
+        return inotify_add_watch(descriptor, QFile::encodeName(folder).constData(), IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
+    }
+
+    void readSteps()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
+            for (char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                const QByteArray name(event->len ? event->name : "");
+                if (event->wd != cacheWatch)
+                    steps += (event->mask & IN_MOVED_FROM) != 0;
+                else if (name == JournalFileName)
+                    steps += (event->mask & (IN_MOVED_TO | IN_DELETE)) != 0;
+                else if (name == UpdaterProgramName.toUtf8())
+                    steps += (event->mask & IN_MOVED_FROM) != 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+
+    int descriptor;
+    int cacheWatch = -1;
+    int steps = 0;
+};
+
+// --install <app>: installs what is staged, as the end of an update run
+// does (self-replacement script included).
+int installStagedFiles(const QString &app)
+{
+    QList<ManifestFile> files;
+    const QString staging = QDir(app).filePath(StagingFolder);
+    QDirIterator it(staging, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << ManifestFile {QDir(staging).relativeFilePath(it.next())};
+    const bool withUpdater = QFileInfo::exists(QDir(app).filePath(CacheFolder + UpdaterProgramName));
+    if (withUpdater)
+        files << ManifestFile {UpdaterProgramName};
+    if (!installStaged(app, files).isEmpty())
+        return 1;
+    return !withUpdater || writeSelfReplaceScript(app, UpdaterProgramName) ? 0 : 1;
+}
+
+// --start <app> <unreachable> <base>: what the updater does from its start,
+// without the window: once with a server that cannot be reached, and, after
+// a line on standard input, once more with the server back. The outcomes
+// are printed, one a line.
+int startTwice(const QString &app, const QString &unreachable, const QString &base)
+{
+    for (const QString &location : {unreachable, base}) {
+        finishInterruptedInstallation(app);
+        UpdateRun run;
+        run.setApplicationFolder(app);
+        run.setUpdateLocation(location + QStringLiteral("~repair/"));
+        std::printf("%d\n", int(run.run()));
+        std::fflush(stdout);
+        if (location == unreachable && std::getchar() == EOF)
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+class InstallKillTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FtpServerFixture server;
+    QString base;
+    quint32 seed = 0;
+
+    // A fresh application folder with the old release and the new one staged.
+    void prepare(const UpdateSandbox &sandbox, const Release &release)
+    {
+        QDir(sandbox.appPath()).removeRecursively();
+        for (auto file = release.oldFiles.cbegin(); file != release.oldFiles.cend(); ++file)
+            sandbox.writeAppFile(file.key(), file.value());
+        for (auto file = release.newFiles.cbegin(); file != release.newFiles.cend(); ++file) {
+            if (release.oldFiles.value(file.key()) == file.value())
+                continue;
+            const QString folder = file.key() == UpdaterProgramName ? CacheFolder : StagingFolder;
+            sandbox.writeAppFile(folder + file.key(), file.value());
+        }
+    }
+
+    void publish(const UpdateSandbox &sandbox, const Release &release)
+    {
+        QList<ManifestRow> rows;
+        for (auto file = release.newFiles.cbegin(); file != release.newFiles.cend(); ++file) {
+            sandbox.writeReleaseFile(file.key(), file.value());
+            rows << ManifestRow {file.key(), QString::number(file.value().size()), sha256Of(file.value())};
+        }
+        sandbox.writeReleaseFile(ManifestName, manifestXml(QStringLiteral("[3.0.0]"), rows));
+    }
+
+    // Installs and, with killAt >= 0, kills the installing process at the
+    // killAt-th step it takes: the journal written, a file renamed out of
+    // staging or the cache, the journal rewritten or removed. The steps of
+    // the self-replacement script after the updater count on. The number
+    // of steps taken.
+    int install(const UpdateSandbox &sandbox, int killAt)
+    {
+        StepWatch steps(sandbox.appPath());
+        QProcess driver;
+        driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        driver.start(QCoreApplication::applicationFilePath(), {InstallOption, sandbox.appPath()});
+        if (!steps.killAt(driver, killAt))
+            return steps.count();
+        const bool installed = driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
+        if (!QTest::qVerify(installed, "installed", "the installation failed", __FILE__, __LINE__))
+            return steps.count();
+        if (!QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName)))
+            return steps.count();
+        // As the window starts it once the updater has ended.
+        QProcess script;
+        script.start(QStringLiteral("/bin/sh"), {sandbox.appPath(SelfReplaceScriptName)});
+        steps.killAt(script, killAt);
+        QFile::remove(sandbox.appPath(SelfReplaceScriptName));
+        return steps.count();
+    }
+
+    // Every file whole: the old copy or the new one, never missing, never torn.
+    void checkWhole(const UpdateSandbox &sandbox, const Release &release)
+    {
+        const Files files = filesBelow(sandbox.appPath(), false);
+        for (auto file = files.cbegin(); file != files.cend(); ++file) {
+            QVERIFY2(release.newFiles.contains(file.key()), qPrintable(file.key()));
+            QVERIFY2(file.value() == release.newFiles.value(file.key()) || file.value() == release.oldFiles.value(file.key()),
+                qPrintable(file.key()));
+        }
+        for (auto file = release.oldFiles.cbegin(); file != release.oldFiles.cend(); ++file)
+            QVERIFY2(files.contains(file.key()), qPrintable("missing " + file.key()));
+    }
+
+    // The starts after a kill; whether the release was old after the first.
+    void startTwice(const UpdateSandbox &sandbox, const Release &release, bool &leftOld)
+    {
+        QProcess driver;
+        driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        driver.start(QCoreApplication::applicationFilePath(), {StartOption, sandbox.appPath(), Nowhere, base});
+        QVERIFY(driver.waitForReadyRead(30000));
+        QCOMPARE(driver.readLine().trimmed().toInt(), int(UpdateRun::Outcome::ServerUnreachable));
+        const Files afterUnreachable = filesBelow(sandbox.appPath(), false);
+        leftOld = afterUnreachable == release.oldFiles;
+        QVERIFY2(leftOld || afterUnreachable == release.newFiles, qPrintable(describe(afterUnreachable, release)));
+        QCOMPARE(QFileInfo::exists(sandbox.appPath(QStringLiteral("plugins"))), !leftOld); // made by the installation
+        QVERIFY(!QFileInfo::exists(sandbox.appPath(InstallJournalName)));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath(BackupFolder)));
+
+        driver.write("\n");
+        QVERIFY(driver.waitForFinished(30000));
+        QCOMPARE(driver.readLine().trimmed().toInt(), int(leftOld ? UpdateRun::Outcome::Installed : UpdateRun::Outcome::NothingToUpdate));
+        if (QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName))) {
+            // As the window starts it once the updater has ended.
+            QProcess script;
+            script.start(QStringLiteral("/bin/sh"), {sandbox.appPath(SelfReplaceScriptName)});
+            QVERIFY(script.waitForFinished(30000));
+            QFile::remove(sandbox.appPath(SelfReplaceScriptName));
+        }
+        const Files afterUpdate = filesBelow(sandbox.appPath(), false);
+        QVERIFY2(afterUpdate == release.newFiles, qPrintable(describe(afterUpdate, release)));
+        QCOMPARE(filesBelow(sandbox.appPath(CacheFolder), true).keys(), QStringList());
+    }
+
+    void killAtRandomMoments(const Release &release)
+    {
+        UpdateSandbox sandbox;
+        publish(sandbox, release);
+        base = server.start(sandbox.serverRoot());
+        QVERIFY(!base.isEmpty());
+        prepare(sandbox, release);
+        const int stepCount = install(sandbox, -1);
+        QCOMPARE(filesBelow(sandbox.appPath(), false), release.newFiles);
+        QCOMPARE(filesBelow(sandbox.appPath(CacheFolder), true).keys(), QStringList());
+
+        QRandomGenerator random(seed);
+        int during = 0, before = 0, after = 0, undone = 0, runs = 0;
+        for (; during < KillsDuringInstallation && runs < MaxRuns; ++runs) {
+            prepare(sandbox, release);
+            install(sandbox, random.bounded(stepCount + 1));
+            if (QTest::currentTestFailed())
+                return;
+            const bool journal = QFileInfo::exists(sandbox.appPath(InstallJournalName));
+            checkWhole(sandbox, release);
+            // Half the times a new file is still staged, it is damaged (a
+            // disk error, a user tidying up): the installation cannot be
+            // finished and must be undone.
+            const QStringList staged = filesBelow(sandbox.appPath(StagingFolder), true).keys();
+            const bool damaged = !staged.isEmpty() && random.bounded(2) == 0;
+            if (damaged)
+                sandbox.writeAppFile(StagingFolder + staged.at(random.bounded(staged.size())), "torn");
+            bool leftOld = false;
+            startTwice(sandbox, release, leftOld);
+            if (QTest::currentTestFailed())
+                return;
+            if (journal)
+                QCOMPARE(leftOld, damaged);
+            during += journal;
+            undone += journal && damaged;
+            before += !journal && leftOld;
+            after += !journal && !leftOld;
+        }
+        qInfo("seed %u: %d kills over %d steps: %d while the journal existed (%d of them undone), %d before it, %d after", seed, runs,
+            stepCount, during, undone, before, after);
+        QCOMPARE(during, KillsDuringInstallation);
+    }
+
+    // The real updater program, started in the application folder with a
+    // base address; retried while another updater on this machine holds the
+    // single-instance guard. Its exit code, or -1 when it was killed.
+    int startProgram(const UpdateSandbox &sandbox, const QString &serverBase, int killAtStep = -1)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            StepWatch steps(sandbox.appPath());
+            QProcess updater;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+            updater.setProcessEnvironment(environment);
+            updater.setWorkingDirectory(sandbox.appPath());
+            updater.start(sandbox.appPath(UpdaterProgramName), {serverBase, QStringLiteral("--close-when-done")});
+            if (!steps.killAt(updater, killAtStep))
+                return -1;
+            if (updater.readAllStandardError().contains("quit QtDownload"))
+                return updater.exitCode();
+            QTest::qWait(200);
+        }
+        return -2;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        seed = qEnvironmentVariableIsSet("INSTALL_KILL_SEED") ? quint32(qEnvironmentVariableIntValue("INSTALL_KILL_SEED"))
+                                                              : QRandomGenerator::system()->generate();
+        qInfo("seed %u (INSTALL_KILL_SEED repeats it)", seed);
+        // A kill loses nothing the system has accepted, so flushes to the
+        // disk only cost time here: a memory file system spares them.
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            qputenv("TMPDIR", "/dev/shm");
+    }
+
+    // 280 files changed or added among 300.
+    void killedInstallationLeavesOldOrNew() { killAtRandomMoments(makeRelease(230, 20, 50, false)); }
+
+    // A release with a new updater: the kills fall on the installation and
+    // on the script that renames the updater's new copy into place.
+    void killedSelfReplacementLeavesOldOrNew() { killAtRandomMoments(makeRelease(40, 5, 10, true)); }
+
+    // A journal is only ever acted on inside the application folder.
+    void journalNamingFilesOutsideIsNotActedOn()
+    {
+        UpdateSandbox sandbox;
+        const QString outside = QStringLiteral("../server/outside.txt");
+        sandbox.writeAppFile(outside, "outside");
+        sandbox.writeAppFile(StagingFolder + QStringLiteral("a.txt"), "new");
+        JournalEntry entry;
+        entry.target = outside;
+        entry.staged = StagingFolder + QStringLiteral("a.txt");
+        entry.backup = BackupFolder + QStringLiteral("a.txt");
+        entry.sha256 = sha256Of("new");
+        entry.existed = true;
+        QVERIFY(InstallJournal(sandbox.appPath()).write({entry}));
+
+        finishInterruptedInstallation(sandbox.appPath());
+
+        QCOMPARE(sandbox.readAppFile(outside), QByteArray("outside"));
+        QCOMPARE(sandbox.readAppFile(entry.staged), QByteArray("new"));
+    }
+
+    // The real program, window and all, killed once its installation has
+    // begun.
+    void killedUpdaterProgramLeavesOldOrNew()
+    {
+        Release release = makeRelease(80, 10, 20, false);
+        QFile program(QStringLiteral(DOWNLOAD_PROGRAM));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        release.oldFiles[UpdaterProgramName] = release.newFiles[UpdaterProgramName] = program.readAll();
+        UpdateSandbox sandbox;
+        publish(sandbox, release);
+        const QString serverBase = server.start(sandbox.serverRoot());
+        // The kill comes as soon as the journal is seen; a busy machine may
+        // let the installation end before that, and the run is repeated.
+        int killed = 0;
+        for (int attempt = 0; attempt < 5 && !killed; ++attempt) {
+            QDir(sandbox.appPath()).removeRecursively();
+            for (auto file = release.oldFiles.cbegin(); file != release.oldFiles.cend(); ++file)
+                sandbox.writeAppFile(file.key(), file.value());
+            QVERIFY(QFile::setPermissions(sandbox.appPath(UpdaterProgramName), program.permissions()));
+            // The staging folders, so that the renames out of them are seen.
+            for (const QString folder : {"lib", "plugins/p0", "plugins/p1", "plugins/p2", "plugins/p3", "plugins/p4"})
+                QVERIFY(QDir().mkpath(sandbox.appPath(StagingFolder + folder)));
+            const int exitCode = startProgram(sandbox, serverBase, 1);
+            QVERIFY2(exitCode == -1 || exitCode == int(UpdateCompleted), qPrintable(QString::number(exitCode)));
+            killed = exitCode == -1 && QFileInfo::exists(sandbox.appPath(InstallJournalName));
+        }
+        QVERIFY(killed);
+        checkWhole(sandbox, release);
+
+        QCOMPARE(startProgram(sandbox, Nowhere), int(UpdateFailed));
+        const Files afterUnreachable = filesBelow(sandbox.appPath(), false);
+        QVERIFY2(afterUnreachable == release.newFiles, qPrintable(describe(afterUnreachable, release)));
+        QCOMPARE(filesBelow(sandbox.appPath(CacheFolder), true).keys(), QStringList());
+
+        QCOMPARE(startProgram(sandbox, serverBase), int(AlreadyUpToDate));
+        QCOMPARE(filesBelow(sandbox.appPath(), false), release.newFiles);
+        QCOMPARE(filesBelow(sandbox.appPath(CacheFolder), true).keys(), QStringList());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && argv[1] == InstallOption) {
+        QCoreApplication app(argc, argv);
+        return installStagedFiles(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 5 && argv[1] == StartOption) {
+        QCoreApplication app(argc, argv);
+        return startTwice(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
+    InstallKillTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "installkill_test.moc"
