@@ -15,7 +15,8 @@ struct Hotkey {
 constexpr Hotkey kHotkeys[] = {
     {1, 'D', KeyCommand::ToggleDrawing, L"Ctrl+Alt+D"}, {2, 'C', KeyCommand::Clear, L"Ctrl+Alt+C"},
     {3, 'Z', KeyCommand::Undo, L"Ctrl+Alt+Z"},          {4, 'Y', KeyCommand::Redo, L"Ctrl+Alt+Y"},
-    {5, 'S', KeyCommand::Snapshot, L"Ctrl+Alt+S"},
+    {5, 'S', KeyCommand::Snapshot, L"Ctrl+Alt+S"},      {6, 'I', KeyCommand::ToggleSmoothInk, L"Ctrl+Alt+I"},
+    {7, 'W', KeyCommand::Whiteboard, L"Ctrl+Alt+W"},    {8, 'K', KeyCommand::Blackboard, L"Ctrl+Alt+K"},
 };
 
 // The one instance whose hook is installed: a low-level hook has no
@@ -98,6 +99,11 @@ void KeyboardCommands::SetDrawing(bool drawing)
         m_heldModifiers.clear();
         g_pHooked = nullptr;
     }
+}
+
+bool KeyboardCommands::IsModifierHeld(DWORD modifier) const
+{
+    return std::find(m_heldModifiers.begin(), m_heldModifiers.end(), modifier) != m_heldModifiers.end();
 }
 
 bool KeyboardCommands::OnMessage(UINT message, WPARAM wParam)

@@ -14,12 +14,15 @@
 #include <vector>
 
 enum class KeyCommand {
-    ToggleDrawing,  // Ctrl+Alt+D
-    Clear,          // Ctrl+Alt+C
-    Undo,           // Ctrl+Alt+Z, and Ctrl+Z while drawing
-    Redo,           // Ctrl+Alt+Y, and Ctrl+Y / Ctrl+Shift+Z while drawing
-    Snapshot,       // Ctrl+Alt+S
-    Release,        // Escape while drawing
+    ToggleDrawing,    // Ctrl+Alt+D
+    Clear,            // Ctrl+Alt+C
+    Undo,             // Ctrl+Alt+Z, and Ctrl+Z while drawing
+    Redo,             // Ctrl+Alt+Y, and Ctrl+Y / Ctrl+Shift+Z while drawing
+    Snapshot,         // Ctrl+Alt+S
+    Release,          // Escape while drawing
+    ToggleSmoothInk,  // Ctrl+Alt+I
+    Whiteboard,       // Ctrl+Alt+W
+    Blackboard,       // Ctrl+Alt+K
 };
 
 // What receives the commands.
@@ -58,6 +61,9 @@ public:
     // Installs the keyboard hook while drawing, removes it otherwise.
     void SetDrawing(bool drawing);
     bool IsHookInstalled() const { return m_hHook != nullptr; }
+    // Whether the hook saw `modifier` (VK_CONTROL, VK_SHIFT, VK_MENU) go
+    // down and not yet up; false while there is no hook.
+    bool IsModifierHeld(DWORD modifier) const;
 
 private:
     bool OnMessage(UINT message, WPARAM wParam);

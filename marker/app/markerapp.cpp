@@ -6,6 +6,8 @@
 #include "res/resource.h"
 
 namespace {
+constexpr COLORREF kWhiteboard = RGB(255, 255, 255);
+constexpr COLORREF kBlackboard = RGB(0, 0, 0);
 const char kAppName[] = "Kelvo Screen marker";
 const char kOldWindowsMessage[] =
     "The Pentrel works on Windows NT 4.0 or newer.\n Your Windows is older and the application "
@@ -39,6 +41,7 @@ BOOL MarkerApp::InitInstance()
     const MarkerSettings settings = settingsstore::Load();
     m_nDrawingTool = settings.drawingTool;
     m_dlgCanvas.SetPen(settings.color, settings.width);
+    m_dlgCanvas.SetSmoothInk(settings.smoothInk);
     m_dlgToolbar.RestoreChoices(settings.color, settings.width, settings.toolbarPosition);
 
     g_hMouseHook = m_calls.setWindowsHookEx(WH_MOUSE_LL, &MouseHookProc, m_hInstance, 0);
@@ -161,6 +164,7 @@ void MarkerApp::SetPen(COLORREF color, int width)
 void MarkerApp::SelectTool(ToolKind tool)
 {
     m_dlgCanvas.SelectTool(tool);
+    m_wndBoard.KeepBelow(m_dlgCanvas, GetMonitorLayout().VirtualScreen());
     // The keyboard hook lives only while drawing: in release mode every key
     // goes to the other programs untouched.
     m_keyboard.SetDrawing(tool != ToolRelease);
@@ -169,6 +173,56 @@ void MarkerApp::SelectTool(ToolKind tool)
         settingsstore::SaveDrawingTool(tool);
     }
 }
+
+void MarkerApp::StepPenWidth(int steps) { m_dlgToolbar.StepWidth(steps); }
+
+void MarkerApp::TypingChanged(bool typing)
+{
+    m_keyboard.SetDrawing(!typing && m_dlgCanvas.GetTool() != ToolRelease);
+}
+
+// Asked for every recorded mouse event: while drawing, the hook's own
+// record answers without a call to the system.
+bool MarkerApp::IsKeyHeld(int virtualKey) const
+{
+    if (m_keyboard.IsHookInstalled())
+        return m_keyboard.IsModifierHeld(static_cast<DWORD>(virtualKey));
+    return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+bool MarkerApp::IsWhiteboardShown() const { return m_wndBoard.Showing() == kWhiteboard; }
+
+void MarkerApp::ShowWhiteboard(bool shown)
+{
+    if (shown != IsWhiteboardShown())
+        ToggleBoard(kWhiteboard);
+}
+
+bool MarkerApp::IsBlackboardShown() const { return m_wndBoard.Showing() == kBlackboard; }
+
+void MarkerApp::ShowBlackboard(bool shown)
+{
+    if (shown != IsBlackboardShown())
+        ToggleBoard(kBlackboard);
+}
+
+void MarkerApp::ToggleBoard(COLORREF color)
+{
+    m_wndBoard.Toggle(color, GetMonitorLayout().VirtualScreen(), m_dlgCanvas);
+    if (m_wndBoard.Showing())
+        m_dlgCanvas.BringInkToTop();
+    RaiseToolbar();
+}
+
+bool MarkerApp::IsSmoothInk() const { return m_dlgCanvas.IsSmoothInk(); }
+
+void MarkerApp::SetSmoothInk(bool smooth)
+{
+    m_dlgCanvas.SetSmoothInk(smooth);
+    settingsstore::SaveSmoothInk(smooth);
+}
+
+void MarkerApp::MenuOpen(bool open) { m_dlgCanvas.HoldStrokes(open); }
 
 void MarkerApp::ToolbarMoved(POINT topLeft) { settingsstore::SaveToolbarPosition(topLeft); }
 
@@ -205,6 +259,9 @@ void MarkerApp::OnKeyCommand(KeyCommand command)
     case KeyCommand::Snapshot: m_snapshots.Take(m_dlgToolbar); break;
     case KeyCommand::Undo: m_dlgCanvas.Undo(); break;
     case KeyCommand::Redo: m_dlgCanvas.Redo(); break;
+    case KeyCommand::Whiteboard: ToggleBoard(kWhiteboard); break;
+    case KeyCommand::Blackboard: ToggleBoard(kBlackboard); break;
+    case KeyCommand::ToggleSmoothInk: SetSmoothInk(!IsSmoothInk()); break;
     }
 }
 

@@ -4,6 +4,7 @@
 // see of the program (CanvasHost, ToolbarCommands).
 #pragma once
 
+#include "app/boardwindow.h"
 #include "app/cursorwindow.h"
 #include "app/keyboardcommands.h"
 #include "app/snapshot.h"
@@ -39,6 +40,9 @@ public:
     void PlaceCursorWindow(POINT pt, HWND canvas) override;
     MonitorLayout GetMonitorLayout() const override;
     void KeepToolbarOnAMonitor(const MonitorLayout& layout) override;
+    void StepPenWidth(int steps) override;
+    void TypingChanged(bool typing) override;
+    bool IsKeyHeld(int virtualKey) const override;
 
     // ToolbarCommands: on to the canvas.
     void SelectTool(ToolKind tool) override;
@@ -47,10 +51,22 @@ public:
     RECT GetPrimaryMonitorRect() const override;
     void ToolbarMoved(POINT topLeft) override;
     void ToolbarShown() override;
+    bool IsSmoothInk() const override;
+    void SetSmoothInk(bool smooth) override;
+    bool IsWhiteboardShown() const override;
+    void ShowWhiteboard(bool shown) override;
+    bool IsBlackboardShown() const override;
+    void ShowBlackboard(bool shown) override;
+    void MenuOpen(bool open) override;
+
+    // Shows the whiteboard (white) or the blackboard (black), or takes it
+    // away when it shows already.
+    void ToggleBoard(COLORREF color);
 
     ToolbarDialog m_dlgToolbar;
     CursorWindow m_wndCursor;
     OverlayCanvas m_dlgCanvas;
+    BoardWindow m_wndBoard;
 
 private:
     // Just off the top-left corner of the canvas, which covers every monitor.

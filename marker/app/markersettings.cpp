@@ -19,7 +19,7 @@ bool IsOfferedWidth(DWORD width)
            std::end(g_nPenWidths);
 }
 
-bool IsDrawingTool(DWORD tool) { return tool >= ToolEraser && tool <= ToolFilledEllipse; }
+bool IsDrawingTool(DWORD tool) { return tool >= ToolEraser && tool <= kLastDrawingTool; }
 
 std::optional<DWORD> ReadDword(HKEY key, const wchar_t* name)
 {
@@ -51,6 +51,8 @@ MarkerSettings ValidSettings(const StoredSettings& stored)
     if (stored.toolbarX && stored.toolbarY)
         settings.toolbarPosition =
             POINT{static_cast<LONG>(*stored.toolbarX), static_cast<LONG>(*stored.toolbarY)};
+    if (stored.smoothInk && *stored.smoothInk <= 1)
+        settings.smoothInk = *stored.smoothInk == 1;
     return settings;
 }
 
@@ -69,6 +71,7 @@ StoredSettings Read()
     stored.tool = ReadDword(key, L"Tool");
     stored.toolbarX = ReadDword(key, L"ToolbarX");
     stored.toolbarY = ReadDword(key, L"ToolbarY");
+    stored.smoothInk = ReadDword(key, L"SmoothInk");
     ::RegCloseKey(key);
     return stored;
 }
@@ -88,5 +91,7 @@ void SaveToolbarPosition(POINT topLeft)
     WriteDword(L"ToolbarX", static_cast<DWORD>(topLeft.x));
     WriteDword(L"ToolbarY", static_cast<DWORD>(topLeft.y));
 }
+
+void SaveSmoothInk(bool smooth) { WriteDword(L"SmoothInk", smooth ? 1 : 0); }
 
 }  // namespace settingsstore

@@ -1,6 +1,6 @@
 // The choices the marker remembers per user between runs: pen colour and
-// width, the drawing tool that drawing mode returns to, and where the
-// toolbar was left. Kept under HKCU\Software\Kelvo\Screen marker; a value
+// width, the drawing tool that drawing mode returns to, where the toolbar
+// was left, and whether the ink is smooth. Kept under HKCU\Software\Kelvo\Screen marker; a value
 // that is missing, of the wrong type or out of range reads as its default.
 #pragma once
 
@@ -16,6 +16,7 @@ struct MarkerSettings {
     ToolKind drawingTool = ToolHighlighter;
     // The toolbar's top-left corner; none: its default place.
     std::optional<POINT> toolbarPosition;
+    bool smoothInk = false;
 };
 
 // The values as found in the registry; none where a value is missing or
@@ -26,11 +27,12 @@ struct StoredSettings {
     std::optional<DWORD> tool;
     std::optional<DWORD> toolbarX;
     std::optional<DWORD> toolbarY;
+    std::optional<DWORD> smoothInk;
 };
 
 // Keeps what is valid of `stored`, defaults for the rest. A colour must be
 // one the toolbar offers (palette or key colour), a width one of its
-// widths, a tool a drawing tool; the position is taken as it is (whether it
+// widths, a tool a drawing tool, smooth ink 0 or 1; the position is taken as it is (whether it
 // is on a monitor is decided where the toolbar's size is known).
 MarkerSettings ValidSettings(const StoredSettings& stored);
 
@@ -45,5 +47,6 @@ MarkerSettings Load();
 void SavePen(COLORREF color, int width);
 void SaveDrawingTool(ToolKind tool);
 void SaveToolbarPosition(POINT topLeft);
+void SaveSmoothInk(bool smooth);
 
 }  // namespace settingsstore

@@ -4,7 +4,8 @@
 // call to finished paint) and of one commit, and what the canvas's window
 // shapes hold; then the ratios that show whether the costs grow with what
 // is drawn or with the stroke's length, the slowest single move, and the
-// longest time a call of the router (what the hook does) took. The canvas,
+// longest time a call of the router (what the hook does) took. All of it
+// for crisp ink, then for smooth ink, and the two side by side. The canvas,
 // router and paints are the program's own; the events are fed to the
 // router as the hook would feed them.
 #include "app/markerapp.h"
@@ -116,6 +117,7 @@ public:
 
     double SlowestMove() const { return m_fSlowestMove; }
     double SlowestRouterCall() const { return m_fSlowestRouterCall; }
+    void ForgetSlowest() { m_fSlowestMove = m_fSlowestRouterCall = 0; }
 
 private:
     static LARGE_INTEGER Now()
@@ -239,6 +241,48 @@ std::vector<Figures> CommittedStrokes(Bench& bench)
     return figures;
 }
 
+// What one ink's run gives for the summary.
+struct InkFigures {
+    std::vector<double> freehand;
+    std::vector<Figures> committed;
+    double slowestMove;
+    double slowestRouterCall;
+};
+
+InkFigures MeasureInk(Bench& bench, bool smooth)
+{
+    std::printf("\n=== %s ink ===\n\n", smooth ? "Smooth" : "Crisp");
+    bench.Canvas().SetSmoothInk(smooth);
+    bench.ForgetSlowest();
+    InkFigures figures;
+    figures.freehand = FreehandStroke(bench);
+    figures.committed = CommittedStrokes(bench);
+    figures.slowestMove = bench.SlowestMove();
+    figures.slowestRouterCall = bench.SlowestRouterCall();
+    return figures;
+}
+
+void PrintSummary(const InkFigures& crisp, const InkFigures& smooth)
+{
+    auto row = [&](const char* name, double (*of)(const InkFigures&)) {
+        std::printf("  %-52s %8.3f %8.3f\n", name, of(crisp), of(smooth));
+    };
+    std::printf("\nSummary (ratios at most 1.5 when the cost does not grow)   crisp   smooth\n");
+    row("move at 1 000 strokes / move at 1 stroke",
+        [](const InkFigures& f) { return f.committed[2].move / f.committed[0].move; });
+    row("commit at 1 000 strokes / commit at 1 stroke",
+        [](const InkFigures& f) { return f.committed[2].commit / f.committed[0].commit; });
+    row("move at freehand move 10 000 / at move 100",
+        [](const InkFigures& f) { return f.freehand[2] / f.freehand[0]; });
+    row("median move, 1 stroke (ms)", [](const InkFigures& f) { return f.committed[0].move; });
+    row("median move, 1 000 strokes (ms)", [](const InkFigures& f) { return f.committed[2].move; });
+    row("median move, freehand move 10 000 (ms)", [](const InkFigures& f) { return f.freehand[2]; });
+    row("median commit, 1 000 strokes (ms)", [](const InkFigures& f) { return f.committed[2].commit; });
+    row("slowest single move, router call to paint (ms)", [](const InkFigures& f) { return f.slowestMove; });
+    row("slowest router call, the hook's own work (ms)",
+        [](const InkFigures& f) { return f.slowestRouterCall; });
+}
+
 }  // namespace
 
 // "--no-history" measures without the undo history, for comparison.
@@ -247,18 +291,10 @@ int main(int argc, char** argv)
     const bool history = !(argc > 1 && std::string(argv[1]) == "--no-history");
     Bench bench;
     bench.Canvas().KeepHistory(history);
-    std::printf("Screen %dx%d; undo history %s; times in milliseconds (medians).\n\n",
+    std::printf("Screen %dx%d; undo history %s; times in milliseconds (medians).\n",
                 ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), history ? "on" : "off");
-    const std::vector<double> freehand = FreehandStroke(bench);
-    const std::vector<Figures> committed = CommittedStrokes(bench);
-
-    std::printf("\nRatios (at most 1.5 when the cost does not grow)\n");
-    std::printf("  move at 1 000 strokes / move at 1 stroke:        %6.2f\n",
-                committed[2].move / committed[0].move);
-    std::printf("  commit at 1 000 strokes / commit at 1 stroke:    %6.2f\n",
-                committed[2].commit / committed[0].commit);
-    std::printf("  move at freehand move 10 000 / at move 100:      %6.2f\n", freehand[2] / freehand[0]);
-    std::printf("Slowest single move (router call to finished paint): %.3f ms\n", bench.SlowestMove());
-    std::printf("Slowest router call (the hook's own work):           %.3f ms\n", bench.SlowestRouterCall());
+    const InkFigures crisp = MeasureInk(bench, false);
+    const InkFigures smooth = MeasureInk(bench, true);
+    PrintSummary(crisp, smooth);
     return 0;
 }

@@ -1,5 +1,5 @@
 // What the canvas needs of the program around it: the toolbar's place (the
-// router leaves its rectangle alone), the Release command, raising the
+// router leaves its rectangle alone), the Release command, the pen width, raising the
 // toolbar above the canvas, the cursor window that carries the tool's
 // cursor where the canvas is transparent, and the monitors. The application
 // implements it.
@@ -28,6 +28,16 @@ public:
     // After the monitors changed: brings the toolbar back to where it
     // opens when its monitor is gone.
     virtual void KeepToolbarOnAMonitor(const MonitorLayout& layout) = 0;
+    // Ctrl+wheel while drawing: the next wider (`steps` > 0) or narrower
+    // pen width, as if its sample had been picked.
+    virtual void StepPenWidth(int steps) = 0;
+    // Whether the modifier key `virtualKey` (VK_SHIFT, VK_CONTROL) is held
+    // now, as the keyboard hook has seen it while drawing (the system's
+    // own key state may lag behind the input).
+    virtual bool IsKeyHeld(int virtualKey) const = 0;
+    // A text box opened (the keys go to it, not to the drawing-mode keys)
+    // or closed.
+    virtual void TypingChanged(bool typing) = 0;
 
 protected:
     ~CanvasHost() = default;

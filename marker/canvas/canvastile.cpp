@@ -43,7 +43,7 @@ bool CanvasTile::SetStroke(HRGN stroke)
     return !same;
 }
 
-void CanvasTile::FillStroke(CDC& dc, CBrush& brush) { dc.FillRgn(&m_rgnStroke, &brush); }
+void CanvasTile::FillStroke(InkImage& image, std::uint32_t pixel) { image.FillRegion(m_rgnStroke, pixel); }
 
 RECT CanvasTile::StrokeBounds() const
 {
@@ -87,11 +87,8 @@ void CanvasTile::ReplaceDrawn(const RECT& area, HRGN drawn)
     m_rgnDrawn.CombineRgn(m_rgnDrawn, inside, RGN_OR);
 }
 
-void CanvasTile::ApplyShape(bool erasing) { Apply(erasing, TRUE); }
-
-void CanvasTile::ApplyGrownShape() { Apply(false, FALSE); }
-
-void CanvasTile::Apply(bool erasing, BOOL redraw)
+// A layered window is never painted: its new shape needs no repaint.
+void CanvasTile::ApplyShape(bool erasing)
 {
     CRgn shape = EmptyRegion();
     const int kind = HasStroke() ? shape.CombineRgn(m_rgnDrawn, m_rgnStroke, erasing ? RGN_DIFF : RGN_OR)
@@ -104,16 +101,13 @@ void CanvasTile::Apply(bool erasing, BOOL redraw)
     shape.OffsetRgn(-m_rcArea.left, -m_rcArea.top);
     const HRGN handed = static_cast<HRGN>(shape.Detach());
     if (m_window)
-        m_window->SetWindowRgn(handed, redraw);
+        m_window->SetWindowRgn(handed, FALSE);
     else
         m_window = std::make_unique<TileWindow>(m_source, m_rcArea, handed);
 }
 
 void CanvasTile::InvalidateArea(const RECT& area)
 {
-    RECT here;
-    if (!m_window || !::IntersectRect(&here, &area, &m_rcArea))
-        return;
-    ::OffsetRect(&here, -m_rcArea.left, -m_rcArea.top);
-    m_window->InvalidateRect(&here, FALSE);
+    if (m_window)
+        m_window->Present(area);
 }

@@ -28,9 +28,9 @@ public:
     // Makes the stroke within this tile `stroke` ∩ the tile; false when
     // that is what it was already.
     bool SetStroke(HRGN stroke);
-    // The stroke within this tile (HasStroke only): filled into `dc`
-    // (screen coordinates), and its bounds.
-    void FillStroke(CDC& dc, CBrush& brush);
+    // The stroke within this tile (HasStroke only): filled into `image`
+    // with `pixel`, and its bounds.
+    void FillStroke(InkImage& image, std::uint32_t pixel);
     RECT StrokeBounds() const;
     // Makes the stroke part of the drawing: added, or cut out when erasing.
     void CommitStroke(bool erasing);
@@ -45,21 +45,15 @@ public:
 
     // Shows the drawn region with the stroke added, or cut out when
     // `erasing`: the window takes that shape (an empty one when nothing
-    // shows); it is made when the square first shows something.
+    // shows); it is made when the square first shows something. The window
+    // keeps its pixels: the caller shows what changed (InvalidateArea).
     void ApplyShape(bool erasing);
-    // The same after the stroke only grew here (nothing erased): the window
-    // keeps what it showed, without a repaint of the whole square, and the
-    // caller invalidates what was added.
-    void ApplyGrownShape();
-    // Repaints the part of `area` (screen coordinates) that lies here.
+    // Shows the image again where `area` (screen coordinates) meets the tile.
     void InvalidateArea(const RECT& area);
     // The drawn region within this tile, in screen coordinates.
     const CRgn& Drawn() const { return m_rgnDrawn; }
 
 private:
-    // `redraw`: whether the window repaints itself whole for its new shape.
-    void Apply(bool erasing, BOOL redraw);
-
     TileSource m_source;
     RECT m_rcArea;
     CRgn m_rgnDrawn;

@@ -1,31 +1,13 @@
 #include "canvas/drawinghistory.h"
 
 #include "framework/dc.h"
+#include "framework/dibsection.h"
 #include "framework/selectedobject.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-// A 32-bit top-down DIB section of the given size, with its pixels.
-struct PixelBuffer {
-    CBitmap bitmap;
-    std::uint32_t* pixels = nullptr;
-
-    PixelBuffer(int width, int height)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap.Attach(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        pixels = static_cast<std::uint32_t*>(bits);
-    }
-};
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -39,7 +21,7 @@ DrawingPatch DrawingPatch::Capture(HDC image, HRGN drawn, const RECT& bounds)
     if (::IsRectEmpty(&bounds))
         return patch;
 
-    PixelBuffer buffer(Width(bounds), Height(bounds));
+    DibSection buffer(Width(bounds), Height(bounds));
     if (!buffer.pixels)
         return patch;
     {
@@ -51,9 +33,9 @@ DrawingPatch DrawingPatch::Capture(HDC image, HRGN drawn, const RECT& bounds)
     ::GdiFlush();
     const std::size_t count = std::size_t(Width(bounds)) * Height(bounds);
     for (std::size_t i = 0; i < count;) {
-        const std::uint32_t pixel = buffer.pixels[i] & 0x00FFFFFF;
+        const std::uint32_t pixel = buffer.pixels[i];
         std::size_t run = 1;
-        while (i + run < count && (buffer.pixels[i + run] & 0x00FFFFFF) == pixel && run < 0xFFFFFFFF)
+        while (i + run < count && buffer.pixels[i + run] == pixel && run < 0xFFFFFFFF)
             ++run;
         patch.m_runs.push_back(static_cast<std::uint32_t>(run));
         patch.m_runs.push_back(pixel);
@@ -73,7 +55,7 @@ void DrawingPatch::RestorePixels(HDC image) const
 {
     if (::IsRectEmpty(&m_rcBounds))
         return;
-    PixelBuffer buffer(Width(m_rcBounds), Height(m_rcBounds));
+    DibSection buffer(Width(m_rcBounds), Height(m_rcBounds));
     if (!buffer.pixels)
         return;
     std::uint32_t* out = buffer.pixels;

@@ -1,8 +1,8 @@
 // Undo and redo of the drawing. Every change (a committed stroke, an
 // erasing stroke, Clear) is kept as the rectangle it touched, before and
-// after: the pixels of the finished strokes there, run-length coded (a
-// drawing is mostly long runs of one colour), and the part of the drawn
-// region inside it as region data (no GDI objects are held). Undo puts the
+// after: the pixels of the finished strokes there (colour and coverage),
+// run-length coded (a drawing is mostly long runs of one colour), and the
+// part of the drawn region inside it as region data (no GDI objects are held). Undo puts the
 // "before" back, redo the "after"; a new change drops what could be redone.
 // The history keeps the last `maxChanges` changes and, within them, never
 // more than `maxBytes` of stored data: the oldest go first.
@@ -32,7 +32,7 @@ public:
 
 private:
     RECT m_rcBounds{};
-    // Pairs of (count, 0x00RRGGBB pixel), row after row.
+    // Pairs of (count, 0xAARRGGBB pixel: colour and coverage), row after row.
     std::vector<std::uint32_t> m_runs;
     std::vector<BYTE> m_region;  // GetRegionData of drawn ∩ bounds
 };

@@ -3,6 +3,7 @@
 #include "canvas/mouserouting.h"
 #include "framework/displayscale.h"
 #include "res/resource.h"
+#include "shapes/textshape.h"
 
 namespace {
 // Posted to the canvas when recorded events or a changed stroke wait.
@@ -15,25 +16,6 @@ RECT Union(const RECT& a, const RECT& b)
     return both;
 }
 
-// A bitmap of the screen's kind covering `area`, holding `source`'s
-// pixels where `source` (addressed in screen coordinates, like the result)
-// covers them and the key colour elsewhere.
-CBitmap MoveImage(CDC& source, const RECT& from, const RECT& area, COLORREF key)
-{
-    CClientDC screen(nullptr);
-    CBitmap image;
-    image.CreateCompatibleBitmap(&screen, area.right - area.left, area.bottom - area.top);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    dc.SelectObject(&image);
-    dc.SetViewportOrg(-area.left, -area.top);
-    dc.FillSolidRect(area, key);
-    RECT both;
-    if (::IntersectRect(&both, &from, &area))
-        dc.BitBlt(both.left, both.top, both.right - both.left, both.bottom - both.top, &source, both.left,
-                  both.top, SRCCOPY);
-    return image;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(OverlayCanvas, CDialog)
@@ -41,30 +23,24 @@ BEGIN_MESSAGE_MAP(OverlayCanvas, CDialog)
     ON_WM_ERASEBKGND()
     ON_MESSAGE(kInputPendingMessage, OnInputPending)
     ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
+    ON_MESSAGE(kWidthStepMessage, OnWidthStep)
+    ON_MESSAGE(TextBox::kDoneMessage, OnTextBoxDone)
 END_MESSAGE_MAP()
 
 OverlayCanvas::OverlayCanvas(CanvasHost& host) : CDialog(IDD_OVERLAY_CANVAS), m_host(host) {}
 
-// The tiles go first (they paint from the images), then the contexts
-// before their bitmaps; the dialog base destroys the window.
+// The text box and the tiles go first (they show the images); the dialog
+// base destroys the window.
 OverlayCanvas::~OverlayCanvas()
 {
+    m_pTextBox.reset();
     m_tiles.clear();
-    m_dcCommitted.DeleteDC();
-    m_bmpCommitted.DeleteObject();
-    m_dcScratch.DeleteDC();
-    m_bmpScratch.DeleteObject();
 }
 
 BOOL OverlayCanvas::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    {
-        CClientDC screen(nullptr);
-        m_dcCommitted.CreateCompatibleDC(&screen);
-        m_dcScratch.CreateCompatibleDC(&screen);
-    }
     SetWindowRgn(::CreateRectRgn(0, 0, 0, 0), TRUE);
     // Always on top before the tiles exist: the tiles it owns then stay
     // above it, and it stays in the always-on-top band when it is raised.
@@ -101,26 +77,23 @@ void OverlayCanvas::CoverDesktop(const MonitorLayout& layout)
     if (dropped.CombineRgn(drawn, kept, RGN_DIFF) != NULLREGION)
         m_history.Clear();
 
-    // The committed image keeps the key colour wherever nothing is drawn;
-    // the screen image equals it, as no stroke is in progress.
-    CBitmap committed = MoveImage(m_dcCommitted, m_rcDesktop, desktop, m_crKey);
+    // The committed image is undrawn (key colour, coverage 0) wherever
+    // nothing is drawn; the screen image equals it, as no stroke is in
+    // progress.
+    m_imgCommitted.Cover(desktop, Undrawn());
     CRgn undrawn;
     undrawn.CreateRectRgnIndirect(desktop);
     undrawn.CombineRgn(undrawn, kept, RGN_DIFF);
-    m_dcCommitted.SelectObject(&committed);
-    m_bmpCommitted = std::move(committed);
-    m_dcCommitted.SetViewportOrg(-desktop.left, -desktop.top);
-    CBrush key(m_crKey);
-    m_dcCommitted.FillRgn(&undrawn, &key);
-    CBitmap scratch = MoveImage(m_dcCommitted, desktop, desktop, m_crKey);
-    m_dcScratch.SelectObject(&scratch);
-    m_bmpScratch = std::move(scratch);
-    m_dcScratch.SetViewportOrg(-desktop.left, -desktop.top);
+    m_imgCommitted.FillRegion(undrawn, Undrawn());
+    m_imgScratch.Cover(desktop, Undrawn());
+    m_imgScratch.CopyFrom(m_imgCommitted, desktop);
+    m_mask.Cover(desktop);
+    m_rcTouched = RECT{0, 0, 0, 0};
     m_rcDesktop = desktop;
 
     m_tiles.clear();
     m_grid = TileGrid(desktop, kTileSize);
-    const TileSource source{*this, m_dcScratch, m_hToolCursor, m_lock};
+    const TileSource source{*this, m_imgScratch, m_hToolCursor, m_lock};
     for (int index = 0; index < m_grid.Count(); ++index) {
         m_tiles.push_back(std::make_unique<CanvasTile>(source, m_grid.TileRect(index)));
         m_tiles.back()->SetDrawn(kept);
@@ -150,15 +123,20 @@ void OverlayCanvas::ClearAll()
         const bool recorded = m_bKeepHistory && drawn.GetRgnBox(&box) != NULLREGION;
         DrawingPatch before;
         if (recorded)
-            before = DrawingPatch::Capture(m_dcCommitted, drawn, box);
-        m_dcCommitted.FillSolidRect(m_rcDesktop, m_crKey);
-        m_dcScratch.FillSolidRect(m_rcDesktop, m_crKey);
+            before = DrawingPatch::Capture(m_imgCommitted.DC(), drawn, box);
+        m_imgCommitted.Fill(m_rcDesktop, Undrawn());
+        m_imgScratch.Fill(m_rcDesktop, Undrawn());
+        m_vanishing.Clear();
         m_pStroke.reset();
         m_bStrokeOpen = false;
+        m_mask.Clear(m_rcTouched);
+        m_rcTouched = RECT{0, 0, 0, 0};
         // Only the tiles that showed something are shaped anew.
         for (auto& tile : m_tiles) {
-            if (tile->Clear())
+            if (tile->Clear()) {
                 tile->ApplyShape(false);
+                tile->InvalidateArea(tile->Area());
+            }
         }
         if (recorded)
             m_history.Record({std::move(before), {}});
@@ -175,7 +153,7 @@ bool OverlayCanvas::Undo()
         return false;
     if (!change->afterKept) {
         const RECT area = change->before.Bounds();
-        m_history.KeepAfter(*change, DrawingPatch::Capture(m_dcCommitted, DrawnIn(area), area));
+        m_history.KeepAfter(*change, DrawingPatch::Capture(m_imgCommitted.DC(), DrawnIn(area), area));
     }
     Restore(change->before);
     return true;
@@ -195,8 +173,8 @@ bool OverlayCanvas::Redo()
 void OverlayCanvas::Restore(const DrawingPatch& patch)
 {
     CSingleLock lock(m_lock);
-    patch.RestorePixels(m_dcCommitted);
-    patch.RestorePixels(m_dcScratch);
+    patch.RestorePixels(m_imgCommitted.DC());
+    patch.RestorePixels(m_imgScratch.DC());
     const CRgn drawn = patch.Region();
     const RECT& area = patch.Bounds();
     m_grid.ForEachTileIn(area, [&](int index) {
@@ -221,6 +199,7 @@ CRgn OverlayCanvas::DrawnIn(const RECT& area) const
 void OverlayCanvas::SelectTool(ToolKind tool)
 {
     ProcessInput();
+    CloseTextBox(true);
     m_nTool = tool;
     POINT pointer{};
     ::GetCursorPos(&pointer);
@@ -236,6 +215,72 @@ void OverlayCanvas::SetPen(COLORREF color, int width)
     ProcessInput();
     m_crPen = color;
     m_nPenWidth = width;
+    if (m_pTextBox) {
+        const POINT at = m_pTextBox->TextOrigin();
+        m_pTextBox->SetLook(color, TextFont(ScaleToDpi(TextHeightForWidth(width), GetDpiAtPoint(at))));
+    }
+}
+
+LRESULT OverlayCanvas::OnWidthStep(WPARAM wider, LPARAM)
+{
+    m_host.StepPenWidth(wider ? 1 : -1);
+    return 0;
+}
+
+void OverlayCanvas::BringInkToTop()
+{
+    const auto raise = [](CWnd& window) {
+        window.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    };
+    for (const auto& tile : m_tiles)
+        if (tile->Window())
+            raise(*tile->Window());
+    m_vanishing.ForEachWindow(raise);
+    if (m_pTextBox)
+        raise(*m_pTextBox);
+}
+
+void OverlayCanvas::OpenTextBox(POINT pt)
+{
+    CloseTextBox(true);
+    // The box copies the screen as its background: what was just drawn
+    // must be on it.
+    for (const auto& tile : m_tiles)
+        if (tile->Window())
+            tile->Window()->UpdateWindow();
+    const int height = ScaleToDpi(TextHeightForWidth(m_nPenWidth), GetDpiAtPoint(pt));
+    m_pTextBox = std::make_unique<TextBox>(*this, pt, m_crPen, TextFont(height));
+    m_host.TypingChanged(true);
+}
+
+void OverlayCanvas::CloseTextBox(bool keep)
+{
+    if (!m_pTextBox)
+        return;
+    std::unique_ptr<TextBox> box = std::move(m_pTextBox);
+    const std::wstring text = box->Text();
+    const LOGFONTW font = box->Font();
+    const POINT origin = box->TextOrigin();
+    box.reset();
+    if (keep && text.find_first_not_of(L" \t\r\n") != std::wstring::npos) {
+        auto shape = std::make_unique<TextShape>(text, font, origin);
+        shape->SetColorAndWidth(m_crPen, m_nPenWidth);
+        shape->SetKeyColor(m_crKey);
+        CommitShape(std::move(shape));
+    }
+    m_host.TypingChanged(false);
+}
+
+LRESULT OverlayCanvas::OnTextBoxDone(WPARAM keep, LPARAM)
+{
+    CloseTextBox(keep != 0);
+    return 0;
+}
+
+void OverlayCanvas::SetSmoothInk(bool smooth)
+{
+    ProcessInput();
+    m_bSmoothInk = smooth;
 }
 
 BOOL OverlayCanvas::OnSetCursor(CWnd*, UINT, UINT)
@@ -260,7 +305,7 @@ void OverlayCanvas::ShowToolCursorFor(UINT dpi)
 
 void OverlayCanvas::Record(StrokeEvent::Kind kind, POINT pt)
 {
-    m_input.push_back(StrokeEvent{kind, pt});
+    m_input.push_back(StrokeEvent{kind, pt, m_host.IsKeyHeld(VK_SHIFT)});
     ScheduleUpdate();
 }
 
@@ -285,11 +330,18 @@ void OverlayCanvas::ProcessInput()
         std::vector<StrokeEvent> events;
         events.swap(m_input);
         for (const StrokeEvent& event : events) {
+            if (m_pStroke && event.kind != StrokeEvent::Kind::Begin)
+                m_pStroke->SetConstrained(event.constrained);
             switch (event.kind) {
-            case StrokeEvent::Kind::Begin: BeginStroke(event.pt); break;
+            case StrokeEvent::Kind::Begin:
+                BeginStroke(event.pt);
+                if (m_pStroke)
+                    m_pStroke->SetConstrained(event.constrained);
+                break;
             case StrokeEvent::Kind::Drag: DragStroke(event.pt); break;
             case StrokeEvent::Kind::Commit: EndStroke(event.pt, true); break;
             case StrokeEvent::Kind::Discard: EndStroke(event.pt, false); break;
+            case StrokeEvent::Kind::PlaceText: OpenTextBox(event.pt); break;
             }
         }
     }
@@ -299,13 +351,20 @@ void OverlayCanvas::ProcessInput()
 void OverlayCanvas::BeginStroke(POINT pt)
 {
     EndStroke(pt, false);
-    m_pStroke = MakeShapeForTool(m_nTool);
+    m_pStroke = MakeShapeForTool(m_nTool, m_bSmoothInk);
     m_bStrokeOpen = m_pStroke != nullptr;
     if (!m_pStroke)
         return;
+    m_bStrokeVanishes = m_nTool == ToolVanishing;
+    // Vanishing ink is crisp in both inks: a window shaped by its region
+    // shows it once released.
+    m_bSmoothStroke = m_bSmoothInk && !m_bStrokeVanishes;
+    m_nStrokeOpacity = m_bSmoothInk && m_nTool == ToolHighlighter ? kHighlighterOpacity : 255;
+    m_rcTouched = RECT{0, 0, 0, 0};
     // The pen and the cursor are sized for the monitor the stroke begins on.
     const UINT dpi = GetDpiAtPoint(pt);
     m_pStroke->SetColorAndWidth(m_crPen, ScaleToDpi(m_nPenWidth, dpi));
+    m_pStroke->SetDpi(dpi);
     ShowToolCursorFor(dpi);
     m_pStroke->SetKeyColor(m_crKey);
     m_pStroke->Begin(pt.x, pt.y);
@@ -332,7 +391,10 @@ void OverlayCanvas::EndStroke(POINT pt, bool commit)
         m_pStroke->End(pt.x, pt.y);
         m_bStrokeChanged = true;
         UpdateStroke();
-        CommitStroke();
+        if (m_bStrokeVanishes)
+            LetStrokeVanish();
+        else
+            CommitStroke();
     } else {
         DiscardStroke();
     }
@@ -348,7 +410,9 @@ void OverlayCanvas::UpdateStroke()
     m_bStrokeChanged = false;
     CSingleLock lock(m_lock);
     const bool erasing = IsErasing();
-    if (HRGN added = m_pStroke->TakeAddedRegion())
+    if (m_bSmoothStroke)
+        ShowSmoothStroke(erasing);
+    else if (HRGN added = m_pStroke->TakeAddedRegion())
         ShowAddedPart(added, erasing);
     else
         ShowWholeStroke(erasing);
@@ -361,17 +425,11 @@ void OverlayCanvas::ShowAddedPart(HRGN added, bool erasing)
     RECT box;
     if (part.GetRgnBox(&box) == NULLREGION)
         return;
-    if (!erasing) {
-        CBrush pen(m_pStroke->GetColor());
-        m_dcScratch.FillRgn(&part, &pen);
-    }
+    m_imgScratch.FillRegion(part, CrispInk());
     m_grid.ForEachTileIn(box, [&](int index) {
         CanvasTile& tile = *m_tiles[index];
         if (tile.AddToStroke(part)) {
-            if (erasing)
-                tile.ApplyShape(true);
-            else
-                tile.ApplyGrownShape();
+            tile.ApplyShape(erasing);
             tile.InvalidateArea(box);
         }
     });
@@ -386,12 +444,8 @@ void OverlayCanvas::ShowWholeStroke(bool erasing)
     const RECT area = Union(m_rcShown, bounds);
     m_rcShown = bounds;
     CRgn stroke = CRgn::FromHandle(m_pStroke->CreateRegion());
-    if (!erasing) {
-        m_dcScratch.BitBlt(area.left, area.top, area.right - area.left, area.bottom - area.top,
-                           &m_dcCommitted, area.left, area.top, SRCCOPY);
-        CBrush pen(m_pStroke->GetColor());
-        m_dcScratch.FillRgn(&stroke, &pen);
-    }
+    m_imgScratch.CopyFrom(m_imgCommitted, area);
+    m_imgScratch.FillRegion(stroke, CrispInk());
     m_grid.ForEachTileIn(area, [&](int index) {
         CanvasTile& tile = *m_tiles[index];
         if (tile.SetStroke(stroke)) {
@@ -401,13 +455,46 @@ void OverlayCanvas::ShowWholeStroke(bool erasing)
     });
 }
 
-// The stroke's final parts go into the committed image (in the key colour
-// when erasing, which the screen image then shows too) and into the drawn
-// regions; the tiles already show that shape.
+std::uint32_t OverlayCanvas::CrispInk() const
+{
+    return IsErasing() ? Undrawn() : InkPixel(m_pStroke->GetColor(), 255);
+}
+
+StrokeInk OverlayCanvas::InkOfStroke() const
+{
+    return StrokeInk{m_pStroke->GetColor(), m_nStrokeOpacity, IsErasing(), Undrawn()};
+}
+
+// Smooth ink: where the stroke's coverage changed, the screen image is the
+// finished drawing with the stroke blended in, and the tiles there take the
+// stroke's shape: the pixels it lays ink on, or when erasing the pixels it
+// covers wholly (the others keep some ink).
+void OverlayCanvas::ShowSmoothStroke(bool erasing)
+{
+    const RECT changed = m_pStroke->UpdateCoverage(m_mask);
+    if (::IsRectEmpty(&changed))
+        return;
+    ::UnionRect(&m_rcTouched, &m_rcTouched, &changed);
+    const StrokeInk ink = InkOfStroke();
+    BlendStroke(m_imgCommitted, m_mask, ink, changed, m_imgScratch);
+    const std::uint8_t shaping = ShapingCoverage(ink);
+    m_grid.ForEachTileIn(changed, [&](int index) {
+        CanvasTile& tile = *m_tiles[index];
+        if (tile.SetStroke(m_mask.RegionOf(tile.Area(), shaping)))
+            tile.ApplyShape(erasing);
+        tile.InvalidateArea(changed);
+    });
+}
+
+// The stroke goes into the committed image (undrawn pixels where an
+// erasing stroke passed) and into the drawn regions; the screen image and
+// the tiles already show it.
 void OverlayCanvas::CommitStroke()
 {
     const bool erasing = IsErasing();
-    RECT changed{0, 0, 0, 0};
+    // Smooth ink changes pixels beyond the stroke's shape (an eraser's soft
+    // edge).
+    RECT changed = m_bSmoothStroke ? m_rcTouched : RECT{0, 0, 0, 0};
     for (const auto& tile : m_tiles) {
         if (tile->HasStroke()) {
             const RECT bounds = tile->StrokeBounds();
@@ -423,32 +510,68 @@ void OverlayCanvas::CommitStroke()
         RECT box;
         recorded = !erasing || drawn.GetRgnBox(&box) != NULLREGION;
         if (recorded)
-            before = DrawingPatch::Capture(m_dcCommitted, drawn, changed);
+            before = DrawingPatch::Capture(m_imgCommitted.DC(), drawn, changed);
     }
 
-    CBrush pen(m_pStroke->GetColor());
+    if (m_bSmoothStroke) {
+        BlendStroke(m_imgCommitted, m_mask, InkOfStroke(), m_rcTouched, m_imgCommitted);
+        m_mask.Clear(m_rcTouched);
+    }
     for (auto& tile : m_tiles) {
         if (!tile->HasStroke())
             continue;
-        tile->FillStroke(m_dcCommitted, pen);
-        if (erasing)
-            tile->FillStroke(m_dcScratch, pen);
+        if (!m_bSmoothStroke)
+            tile->FillStroke(m_imgCommitted, CrispInk());
         tile->CommitStroke(erasing);
     }
     if (recorded)
         m_history.Record({std::move(before), {}});
 }
 
+void OverlayCanvas::LetStrokeVanish()
+{
+    // Smooth ink fades it out; crisp ink takes it away at once.
+    m_vanishing.Add(*this, m_pStroke->CreateRegion(), m_pStroke->GetColor(), m_bSmoothInk);
+    DiscardStroke();
+}
+
+void OverlayCanvas::CommitShape(std::unique_ptr<Shape> shape)
+{
+    ProcessInput();
+    EndStroke(POINT{}, false);
+    CSingleLock lock(m_lock);
+    m_pStroke = std::move(shape);
+    m_bStrokeVanishes = false;
+    m_bSmoothStroke = m_bSmoothInk;
+    m_nStrokeOpacity = 255;
+    m_rcTouched = RECT{0, 0, 0, 0};
+    m_rcShown = RECT{0, 0, 0, 0};
+    m_bStrokeChanged = true;
+    UpdateStroke();
+    CommitStroke();
+    m_pStroke.reset();
+    m_bStrokeChanged = false;
+}
+
 void OverlayCanvas::DiscardStroke()
 {
     const bool erasing = IsErasing();
+    if (m_bSmoothStroke) {
+        m_imgScratch.CopyFrom(m_imgCommitted, m_rcTouched);
+        m_mask.Clear(m_rcTouched);
+        m_grid.ForEachTileIn(m_rcTouched, [&](int index) {
+            CanvasTile& tile = *m_tiles[index];
+            tile.DropStroke();
+            tile.ApplyShape(erasing);
+            tile.InvalidateArea(m_rcTouched);
+        });
+        return;
+    }
     for (auto& tile : m_tiles) {
         if (!tile->HasStroke())
             continue;
         const RECT box = tile->StrokeBounds();
-        if (!erasing)
-            m_dcScratch.BitBlt(box.left, box.top, box.right - box.left, box.bottom - box.top, &m_dcCommitted,
-                               box.left, box.top, SRCCOPY);
+        m_imgScratch.CopyFrom(m_imgCommitted, box);
         tile->DropStroke();
         tile->ApplyShape(erasing);
         tile->InvalidateArea(box);

@@ -14,7 +14,10 @@ constexpr UINT kToolCursors[] = {0,
                                  IDCUR_RECTANGLE,
                                  IDCUR_FILLED_RECTANGLE,
                                  IDCUR_ELLIPSE,
-                                 IDCUR_FILLED_ELLIPSE};
+                                 IDCUR_FILLED_ELLIPSE,
+                                 IDCUR_ARROW,
+                                 IDCUR_TEXT,
+                                 IDCUR_VANISHING};
 
 // The size the cursors are drawn at.
 constexpr int kCursorSize = 32;
@@ -49,7 +52,7 @@ const ToolCursors::AtScale& ToolCursors::Load(UINT dpi)
             return scale;
     AtScale scale{dpi, {}};
     const int size = ScaleToDpi(kCursorSize, dpi);
-    for (int tool = ToolEraser; tool <= ToolFilledEllipse; ++tool) {
+    for (int tool = ToolEraser; tool <= kLastDrawingTool; ++tool) {
         HCURSOR drawn = LoadDrawnCursor(kToolCursors[tool]);
         if (size == kCursorSize || !drawn) {
             scale.cursors[tool] = drawn;

@@ -25,7 +25,7 @@ public:
 private:
     struct AtScale {
         UINT dpi;
-        std::array<HCURSOR, ToolFilledEllipse + 1> cursors;
+        std::array<HCURSOR, kLastDrawingTool + 1> cursors;
     };
     const AtScale& Load(UINT dpi);
 

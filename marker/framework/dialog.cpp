@@ -50,7 +50,9 @@ INT_PTR CDialog::DoModal()
 
     MSG msg;
     while (m_bModalRunning) {
-        BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        // Unicode, so that characters of any language reach a Unicode
+        // window (an edit control) whole; the system converts for the others.
+        BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
             break;
@@ -69,9 +71,9 @@ INT_PTR CDialog::DoModal()
 
 void CDialog::RouteMessage(MSG* msg)
 {
-    if (!WalkPreTranslateTree(m_hWnd, msg) && !::IsDialogMessageA(m_hWnd, msg)) {
+    if (!WalkPreTranslateTree(m_hWnd, msg) && !::IsDialogMessageW(m_hWnd, msg)) {
         ::TranslateMessage(msg);
-        ::DispatchMessageA(msg);
+        ::DispatchMessageW(msg);
     }
 }
 

@@ -16,7 +16,7 @@ public:
     // (-1 if the dialog could not be created).
     virtual INT_PTR DoModal();
     void EndDialog(int result);
-    // Handles one message as the modal loop does: PreTranslateMessage of the
+    // Handles one message (as GetMessageW gives it) as the modal loop does: PreTranslateMessage of the
     // windows from its target up to this dialog, the dialog manager's
     // keyboard handling, then dispatch.
     void RouteMessage(MSG* msg);

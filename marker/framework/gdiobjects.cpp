@@ -105,3 +105,14 @@ int CRgn::OffsetRgn(int dx, int dy) { return ::OffsetRgn(*this, dx, dy); }
 int CRgn::GetRgnBox(RECT* box) const { return ::GetRgnBox(*this, box); }
 
 BOOL CRgn::PtInRegion(int x, int y) const { return ::PtInRegion(*this, x, y); }
+
+std::vector<RECT> RegionRects(HRGN region)
+{
+    std::vector<BYTE> data(::GetRegionData(region, 0, nullptr));
+    if (data.empty() ||
+        !::GetRegionData(region, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data())))
+        return {};
+    const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
+    const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+    return std::vector<RECT>(rects, rects + header->rdh.nCount);
+}

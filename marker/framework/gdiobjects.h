@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class CGdiObject {
 public:
     CGdiObject() = default;
@@ -75,3 +77,6 @@ public:
     BOOL PtInRegion(int x, int y) const;
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
 };
+
+// The rectangles `region` is made of (GetRegionData).
+std::vector<RECT> RegionRects(HRGN region);

@@ -2,6 +2,7 @@
 
 #include "framework/dc.h"
 #include "framework/gdiobjects.h"
+#include "shapes/smoothcoverage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,26 @@ HRGN Shape::Paint(CDC& dc)
     CRgn region = CRgn::FromHandle(CreateRegion());
     dc.FillRgn(&region, &brush);
     return static_cast<HRGN>(region.Detach());
+}
+
+RECT Shape::UpdateCoverage(CoverageMask& mask)
+{
+    RECT bounds;
+    GetBounds(bounds);
+    // One more pixel for the soft fringe.
+    ::InflateRect(&bounds, 1, 1);
+    RECT changed;
+    ::UnionRect(&changed, &m_rcCovered, &bounds);
+    mask.Clear(m_rcCovered);
+    LayCoverage(mask, bounds);
+    m_rcCovered = bounds;
+    return changed;
+}
+
+void Shape::LayCoverage(CoverageMask& mask, const RECT& clip)
+{
+    const CRgn region = CRgn::FromHandle(CreateRegion());
+    LayRegion(mask, region, clip);
 }
 
 RECT Shape::GrownBounds(int a, int b, int c, int d) const

@@ -1,6 +1,6 @@
 // Driving a running lumbra.exe from an end-to-end test: waiting until it has
 // handled the input sent so far, its tool buttons, and the balloon notices
-// it shows.
+// and menus it shows.
 #pragma once
 
 #include <windows.h>
@@ -49,4 +49,26 @@ inline std::string ShownBalloonText(DWORD processId)
         },
         reinterpret_cast<LPARAM>(&search));
     return search.text;
+}
+
+// The popup menu the process shows now, or nullptr.
+inline HWND ShownMenu(DWORD processId)
+{
+    struct Search {
+        DWORD processId;
+        HWND menu;
+    } search{processId, nullptr};
+    ::EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(lParam);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hWnd, &owner);
+            char className[16] = "";
+            ::GetClassNameA(hWnd, className, sizeof(className));
+            if (owner == search->processId && std::string(className) == "#32768" && ::IsWindowVisible(hWnd))
+                search->menu = hWnd;
+            return search->menu == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.menu;
 }

@@ -2,9 +2,10 @@
 // a nested X server with Xinerama heads, one left of the primary monitor
 // (scripts/test-monitors.sh starts it all and runs this program there).
 // Strokes drawn with SendInput on each monitor and across their borders
-// show exactly where drawn; the eraser and Clear work there; the toolbar
-// opens on the primary monitor.
+// show exactly where drawn; the whiteboard covers every monitor under them;
+// the eraser and Clear work there; the toolbar opens on the primary monitor.
 #include "res/toolbar/toolbar_ids.h"
+#include "tests/keyinput.h"
 #include "tests/markerprocess.h"
 #include "tests/mouseinput.h"
 #include "tests/screen.h"
@@ -117,6 +118,33 @@ TEST(SeveralMonitors, StrokesEraseAndClearOnEveryMonitorAndAcrossTheirBorders)
         EXPECT_EQ(Area(mark), BluePixels(around, Area(mark))) << "nothing beside " << mark.left;
     }
     ScreenCapture(VirtualScreen()).Save("monitors-1-marks");
+
+    // The whiteboard covers every monitor under the marks; taken away, it
+    // leaves the screen as it was, pixel for pixel.
+    const ScreenCapture before(VirtualScreen());
+    keyinput::Chord({VK_CONTROL, VK_MENU, 'W'});
+    for (const MONITORINFO& m : monitors) {
+        const POINT free{m.rcMonitor.left + 20, m.rcMonitor.bottom - 20};
+        EXPECT_TRUE(WaitUntil([&] {
+            return ScreenCapture(RECT{free.x, free.y, free.x + 1, free.y + 1}).Pixel(free.x, free.y) ==
+                   RGB(255, 255, 255);
+        })) << "white on the monitor at "
+            << m.rcMonitor.left;
+    }
+    for (const RECT& mark : marks)
+        EXPECT_EQ(Area(mark), CountBlue(mark)) << "over the board " << mark.left;
+    ScreenCapture(VirtualScreen()).Save("monitors-board");
+    keyinput::Chord({VK_CONTROL, VK_MENU, 'W'});
+    int different = -1;
+    WaitUntil([&] {
+        const ScreenCapture after(VirtualScreen());
+        different = 0;
+        for (LONG y = before.Area().top; y < before.Area().bottom; ++y)
+            for (LONG x = before.Area().left; x < before.Area().right; ++x)
+                different += before.Pixel(x, y) != after.Pixel(x, y);
+        return different == 0;
+    });
+    EXPECT_EQ(0, different) << "the screen as before the board";
 
     // The eraser along the row of border marks cuts each of them in two.
     PickTool(toolbar, IDC_ERASER);

@@ -18,6 +18,11 @@ public:
     ScreenCapture(HDC source, const RECT& area);
 
     COLORREF Pixel(int x, int y) const;  // screen coordinates
+    // Whether `other` holds the same pixels (of an area of the same size).
+    bool SamePixels(const ScreenCapture& other) const
+    {
+        return m_nWidth == other.m_nWidth && m_pixels == other.m_pixels;
+    }
     const RECT& Area() const { return m_area; }
     // Writes a 24-bit BMP into the artefacts folder (LUMBRA_ARTIFACTS,
     // else the working folder); returns its path.

@@ -1,6 +1,7 @@
-// What the toolbar sends on: the choice of tool, Clear and the pen, which
-// the application passes to the canvas (and remembers), and where the
-// toolbar is; and what it asks: the primary monitor, where it opens.
+// What the toolbar sends on: the choice of tool, Clear, the pen and the
+// options of its menu, which the application passes to the canvas (and
+// remembers), and where the toolbar is; and what it asks: the primary
+// monitor, where it opens, and how the options are set.
 #pragma once
 
 #include "shapes/toolkind.h"
@@ -17,6 +18,17 @@ public:
     virtual void ToolbarMoved(POINT topLeft) = 0;
     // The toolbar's window exists and is in its place.
     virtual void ToolbarShown() = 0;
+    // Smooth ink, for the strokes begun from now on.
+    virtual bool IsSmoothInk() const = 0;
+    virtual void SetSmoothInk(bool smooth) = 0;
+    // The whiteboard and the blackboard: white or black over every
+    // monitor, under the ink and the toolbar (at most one at a time).
+    virtual bool IsWhiteboardShown() const = 0;
+    virtual void ShowWhiteboard(bool shown) = 0;
+    virtual bool IsBlackboardShown() const = 0;
+    virtual void ShowBlackboard(bool shown) = 0;
+    // While the toolbar's menu is open, clicks go to it and draw nothing.
+    virtual void MenuOpen(bool open) = 0;
 
 protected:
     ~ToolbarCommands() = default;

@@ -3,6 +3,10 @@
 #include "framework/displayscale.h"
 #include "framework/edgekeepingscale.h"
 #include "res/toolbar/toolbar_ids.h"
+#include "toolbar/toolbarmenu.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 const char kApplicationName[] = "Kelvo Screen marker";
@@ -36,12 +40,16 @@ BEGIN_MESSAGE_MAP(ToolbarDialog, CDialog)
     ON_BN_CLICKED(IDC_ELLIPSE, OnEllipse)
     ON_BN_CLICKED(IDC_FILLED_ELLIPSE, OnFilledEllipse)
     ON_BN_CLICKED(IDC_ERASER, OnEraser)
+    ON_BN_CLICKED(IDC_ARROW_TOOL, OnArrow)
+    ON_BN_CLICKED(IDC_TEXT_TOOL, OnText)
+    ON_BN_CLICKED(IDC_VANISHING_INK, OnVanishingInk)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_WM_CLOSE()
     ON_WM_SETCURSOR()
     ON_BN_CLICKED(IDC_MINIMIZE, OnMinimize)
     ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
+    ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
 END_MESSAGE_MAP()
 
 // Every button with its picture and tooltip, in the order they are set up.
@@ -55,13 +63,18 @@ const ToolbarDialog::ButtonSetup ToolbarDialog::s_buttons[] = {
     {&ToolbarDialog::m_btnClose, IDB_CLOSE, nullptr},
     {&ToolbarDialog::m_btnMinimize, IDB_MINIMIZE, nullptr},
     {&ToolbarDialog::m_btnRelease, IDB_ARROW, "Release mouse [right click, Esc, Ctrl+Alt+D]"},
-    {&ToolbarDialog::m_btnHighlighter, IDB_HIGHLIGHTER, "Freehand highliter"},
-    {&ToolbarDialog::m_btnLine, IDB_LINE, "Line"},
-    {&ToolbarDialog::m_btnFilledRectangle, IDB_FILLED_RECTANGLE, "Full rectangle"},
-    {&ToolbarDialog::m_btnRectangle, IDB_RECTANGLE, "Rectangle"},
-    {&ToolbarDialog::m_btnFilledEllipse, IDB_FILLED_ELLIPSE, "Full ellipse"},
-    {&ToolbarDialog::m_btnEllipse, IDB_ELLIPSE, "Ellipse"},
-    {&ToolbarDialog::m_btnEraser, IDB_ERASER, "Eraser"},
+    {&ToolbarDialog::m_btnHighlighter, IDB_HIGHLIGHTER, "Freehand highliter [Ctrl+wheel: width]"},
+    {&ToolbarDialog::m_btnLine, IDB_LINE, "Line [Shift: 45-degree steps, Ctrl+wheel: width]"},
+    {&ToolbarDialog::m_btnFilledRectangle, IDB_FILLED_RECTANGLE, "Full rectangle [Shift: square]"},
+    {&ToolbarDialog::m_btnRectangle, IDB_RECTANGLE, "Rectangle [Shift: square, Ctrl+wheel: width]"},
+    {&ToolbarDialog::m_btnFilledEllipse, IDB_FILLED_ELLIPSE, "Full ellipse [Shift: circle]"},
+    {&ToolbarDialog::m_btnEllipse, IDB_ELLIPSE, "Ellipse [Shift: circle, Ctrl+wheel: width]"},
+    {&ToolbarDialog::m_btnEraser, IDB_ERASER, "Eraser [Ctrl+wheel: width]"},
+    {&ToolbarDialog::m_btnArrow, IDB_ARROW_TOOL, "Arrow [Shift: 45-degree steps, Ctrl+wheel: width]"},
+    {&ToolbarDialog::m_btnText, IDB_TEXT_TOOL,
+     "Text [click, type; Enter: done, Shift+Enter: new line, Esc: cancel; Ctrl+wheel: size]"},
+    {&ToolbarDialog::m_btnVanishingInk, IDB_VANISHING_INK,
+     "Vanishing ink, gone 2 s after drawing [Ctrl+wheel: width]"},
     {&ToolbarDialog::m_btnClear, IDB_SCISSORS, "Clear [Ctrl+Alt+C]"},
 };
 
@@ -85,6 +98,9 @@ void ToolbarDialog::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_RECTANGLE, m_btnRectangle);
     DDX_Control(dx, IDC_ELLIPSE, m_btnEllipse);
     DDX_Control(dx, IDC_FILLED_ELLIPSE, m_btnFilledEllipse);
+    DDX_Control(dx, IDC_ARROW_TOOL, m_btnArrow);
+    DDX_Control(dx, IDC_TEXT_TOOL, m_btnText);
+    DDX_Control(dx, IDC_VANISHING_INK, m_btnVanishingInk);
 }
 
 BOOL ToolbarDialog::OnInitDialog()
@@ -168,6 +184,17 @@ void ToolbarDialog::LayOut(UINT dpi)
     Invalidate(TRUE);
 }
 
+// A right click anywhere on the toolbar, or the menu key (then the menu
+// opens at the pointer).
+LRESULT ToolbarDialog::OnContextMenu(WPARAM, LPARAM lParam)
+{
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (lParam == static_cast<LPARAM>(-1) || (at.x == -1 && at.y == -1))
+        ::GetCursorPos(&at);
+    ShowToolbarMenu(GetSafeHwnd(), m_commands, at);
+    return 0;
+}
+
 LRESULT ToolbarDialog::OnDpiChanged(WPARAM wParam, LPARAM lParam)
 {
     LayOut(LOWORD(wParam));
@@ -205,6 +232,9 @@ void ToolbarDialog::ChooseTool(ToolKind tool)
     case ToolFilledRectangle: OnFilledRectangle(); break;
     case ToolEllipse: OnEllipse(); break;
     case ToolFilledEllipse: OnFilledEllipse(); break;
+    case ToolArrow: OnArrow(); break;
+    case ToolText: OnText(); break;
+    case ToolVanishing: OnVanishingInk(); break;
     }
 }
 
@@ -216,6 +246,9 @@ void ToolbarDialog::OnFilledRectangle() { SelectTool(m_btnFilledRectangle, ToolF
 void ToolbarDialog::OnRectangle() { SelectTool(m_btnRectangle, ToolRectangle); }
 void ToolbarDialog::OnEllipse() { SelectTool(m_btnEllipse, ToolEllipse); }
 void ToolbarDialog::OnFilledEllipse() { SelectTool(m_btnFilledEllipse, ToolFilledEllipse); }
+void ToolbarDialog::OnArrow() { SelectTool(m_btnArrow, ToolArrow); }
+void ToolbarDialog::OnText() { SelectTool(m_btnText, ToolText); }
+void ToolbarDialog::OnVanishingInk() { SelectTool(m_btnVanishingInk, ToolVanishing); }
 
 void ToolbarDialog::OnClear() { m_commands.ClearAll(); }
 
@@ -243,6 +276,15 @@ void ToolbarDialog::PickWidth(int width)
     m_commands.SetPen(m_crCurrent, width);
     InvalidateRect(&m_pickers.rcPreview, FALSE);
     InvalidateRect(&m_pickers.rcWidths, FALSE);
+}
+
+void ToolbarDialog::StepWidth(int steps)
+{
+    const int count = static_cast<int>(std::size(g_nPenWidths));
+    int index = 0;
+    while (index < count - 1 && g_nPenWidths[index] < m_nCurrentWidth)
+        ++index;
+    PickWidth(g_nPenWidths[std::clamp(index + steps, 0, count - 1)]);
 }
 
 void ToolbarDialog::OnPaint()

@@ -1,5 +1,5 @@
 // The floating toolbar: the program's main window. One row of image buttons
-// (eight tools working as a radio group, Clear, minimise, close) and, under
+// (eleven tools working as a radio group, Clear, minimise, close) and, under
 // them, the painted pen preview and colour and width pickers. It keeps no
 // drawing state of its own besides a mirror of the pen for the preview;
 // every choice goes straight to the canvas.
@@ -29,9 +29,13 @@ public:
     void ChooseTool(ToolKind tool);
     void PickColor(COLORREF color);
     void PickWidth(int width);
+    // The width `steps` samples along from the current one (negative:
+    // narrower), kept within the five.
+    void StepWidth(int steps);
     // Near the primary monitor's top-right corner, where the toolbar opens.
     void MoveToStartPosition();
 
+    int PenWidth() const { return m_nCurrentWidth; }
     // Where the pickers are painted now.
     const PickerLayout& GetPickerLayout() const { return m_pickers; }
 
@@ -47,6 +51,9 @@ protected:
     void OnRectangle();
     void OnEllipse();
     void OnFilledEllipse();
+    void OnArrow();
+    void OnText();
+    void OnVanishingInk();
     void OnClear();
     void OnMinimize();
 
@@ -59,6 +66,8 @@ protected:
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     // The toolbar was moved to a monitor of another scale.
     LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    // Opens the toolbar's menu (toolbarmenu.h).
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -86,6 +95,9 @@ private:
     ShadeButton m_btnRectangle;
     ShadeButton m_btnEllipse;
     ShadeButton m_btnFilledEllipse;
+    ShadeButton m_btnArrow;
+    ShadeButton m_btnText;
+    ShadeButton m_btnVanishingInk;
     ShadeButton m_btnClear;
     HICON m_hIcon = nullptr;
     POINT m_ptDragOffset = {-1, -1};

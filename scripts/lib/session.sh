@@ -17,6 +17,11 @@
 #                   Xinerama heads (the left one at negative coordinates)
 #                   inside an Xvfb, the prefix build/marker/wineprefix-monitors
 #                   with Wine outside its virtual desktop
+#     compositing   the marker's per-pixel alpha as it shows: an Xvfb of
+#                   1280 x 800 with the Composite extension and the picom
+#                   compositing manager, the prefix
+#                   build/marker/wineprefix-compositing with Wine outside its
+#                   virtual desktop (Wine blends per-pixel alpha only there)
 #     display       an Xvfb of 1024 x 768 (the updater's start-up test)
 #     wine FOLDER   console programs and batch files under Wine, no display:
 #                   the prefix FOLDER/prefix (exits with 77, "skipped", when
@@ -352,6 +357,25 @@ session_monitors() {
     session_wine "$build/wineprefix-monitors" "$SESSION_REPO/marker/scripts/wine-monitors.reg"
 }
 
+session_compositing() {
+    local build=$SESSION_REPO/build/marker waited=0
+    export TMPDIR=$build/tmp-compositing
+    mkdir -p "$TMPDIR"
+    session_x_server Xvfb -displayfd 3 -screen 0 1280x800x24 +extension Composite -nolisten tcp
+    setpriv --pdeathsig TERM picom --backend xrender --no-vsync --config /dev/null >/dev/null 2>&1 </dev/null &
+    SESSION_PIDS+=("$!")
+    # picom's own window shows once it composites.
+    until xwininfo -root -children 2>/dev/null | grep -q '"picom"'; do
+        if [ $waited -gt 200 ]; then
+            echo "picom did not start" >&2
+            return 1
+        fi
+        sleep 0.05
+        waited=$((waited + 1))
+    done
+    session_wine "$build/wineprefix-compositing" "$SESSION_REPO/marker/scripts/wine-monitors.reg"
+}
+
 session_wine_console() {
     local folder=$1
     command -v wine >/dev/null && command -v wineserver >/dev/null || { echo "wine not installed"; exit 77; }
@@ -367,6 +391,7 @@ session_main() {
     case $name in
         marker) session_begin; session_marker_slots ;;
         monitors) session_begin; session_monitors ;;
+        compositing) session_begin; session_compositing ;;
         display) session_begin; session_display 1024x768x24 ;;
         wine-template) session_wine_template; exit 0 ;;
         wine)
@@ -376,7 +401,7 @@ session_main() {
             session_wine_console "$folder"
             ;;
         *)
-            echo "usage: session.sh marker|monitors|display|wine FOLDER COMMAND [ARGUMENTS...] | wine-template" >&2
+            echo "usage: session.sh marker|monitors|compositing|display|wine FOLDER COMMAND [ARGUMENTS...] | wine-template" >&2
             exit 2
             ;;
     esac

@@ -1,7 +1,8 @@
 // The marker's keyboard control: which keys drawing mode takes, then the
 // real lumbra.exe with keys sent through SendInput: the global hotkeys, the
 // keys taken only while drawing, and every key left to the other programs
-// in release mode.
+// in release mode; and the toolbar's menu, which switches smooth ink as
+// its hotkey does.
 #include "app/keyboardcommands.h"
 #include "res/toolbar/toolbar_ids.h"
 #include "tests/keyinput.h"
@@ -12,9 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
+
+std::optional<DWORD> StoredSmoothInk()
+{
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Kelvo\\Screen marker", L"SmoothInk", RRF_RT_REG_DWORD,
+                       nullptr, &value, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
 
 TEST(DrawingModeKeys, AreUndoRedoAndEscapeAndNothingElse)
 {
@@ -204,6 +217,31 @@ TEST_F(KeyboardEndToEnd, HotkeyHeldByAnotherProgramIsReportedAndTheOthersWork)
     Chord({VK_CONTROL, VK_MENU, 'C'});
     EXPECT_TRUE(WaitUntil([] { return KeyTarget::s_hotkeys == 1; })) << "the holder keeps its hotkey";
     ::UnregisterHotKey(holder.Handle(), 1);
+}
+
+TEST_F(KeyboardEndToEnd, SmoothInkIsSwitchedByItsHotkeyAndTheToolbarsMenu)
+{
+    StartMarker();
+    EXPECT_FALSE(StoredSmoothInk().has_value()) << "crisp ink unless chosen";
+    Chord({VK_CONTROL, VK_MENU, 'I'});
+    EXPECT_TRUE(WaitUntil([] { return StoredSmoothInk() == 1u; })) << "Ctrl+Alt+I";
+
+    RECT toolbar;
+    ::GetWindowRect(m_hToolbar, &toolbar);
+    mouseinput::RightClick(POINT{toolbar.left + 8, toolbar.top + 8});
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (menu = ShownMenu(m_marker->Windows().processId)) != nullptr; }))
+        << "a right click on the toolbar opens its menu";
+    RECT shown;
+    ::GetWindowRect(menu, &shown);
+    ScreenCapture(RECT{shown.left - 10, shown.top - 10, shown.right + 10, shown.bottom + 10})
+        .Save("toolbar-menu");
+    // The first item, "Smooth ink", checked: choosing it switches smooth
+    // ink off.
+    mouseinput::LeftClick(POINT{shown.left + 30, shown.top + 10});
+    EXPECT_TRUE(WaitUntil([] { return StoredSmoothInk() == 0u; })) << "chosen from the menu";
+    EXPECT_TRUE(WaitUntil([&] { return ShownMenu(m_marker->Windows().processId) == nullptr; }));
+    EXPECT_TRUE(IsToolChecked(m_hToolbar, IDC_RELEASE)) << "the menu leaves the tool alone";
 }
 
 }  // namespace

@@ -26,20 +26,35 @@ struct ValidityCase {
     int width;
     ToolKind tool;
     bool hasPosition;
+    bool smoothInk;
 };
 
 TEST(MarkerSettings, KeepsOnlyWhatTheToolbarCouldHaveChosen)
 {
     const ValidityCase cases[] = {
-        {"nothing stored", {}, kBlue, 10, ToolHighlighter, false},
-        {"all valid", {kRed, 20, ToolLine, 100, 200}, kRed, 20, ToolLine, true},
-        {"key colour", {0x00CCBBAA, 2, ToolEraser, {}, {}}, 0x00CCBBAA, 2, ToolEraser, false},
-        {"colour not offered", {0x00123456, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false},
-        {"colour beyond 24 bits", {0xFF0000FF, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false},
-        {"width not offered", {{}, 7, {}, {}, {}}, kBlue, 10, ToolHighlighter, false},
-        {"release is no drawing tool", {{}, {}, ToolRelease, {}, {}}, kBlue, 10, ToolHighlighter, false},
-        {"tool out of range", {{}, {}, 8, {}, {}}, kBlue, 10, ToolHighlighter, false},
-        {"half a position", {{}, {}, {}, 100, {}}, kBlue, 10, ToolHighlighter, false},
+        {"nothing stored", {}, kBlue, 10, ToolHighlighter, false, false},
+        {"all valid", {kRed, 20, ToolLine, 100, 200, 1}, kRed, 20, ToolLine, true, true},
+        {"key colour", {0x00CCBBAA, 2, ToolEraser, {}, {}, 0}, 0x00CCBBAA, 2, ToolEraser, false, false},
+        {"colour not offered", {0x00123456, {}, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
+        {"colour beyond 24 bits", {0xFF0000FF, {}, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
+        {"width not offered", {{}, 7, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
+        {"release is no drawing tool",
+         {{}, {}, ToolRelease, {}, {}, {}},
+         kBlue,
+         10,
+         ToolHighlighter,
+         false,
+         false},
+        {"the vanishing ink, the last tool",
+         {{}, {}, ToolVanishing, {}, {}, {}},
+         kBlue,
+         10,
+         ToolVanishing,
+         false,
+         false},
+        {"tool out of range", {{}, {}, 11, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
+        {"half a position", {{}, {}, {}, 100, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
+        {"smooth ink neither 0 nor 1", {{}, {}, {}, {}, {}, 2}, kBlue, 10, ToolHighlighter, false, false},
     };
     for (const ValidityCase& c : cases) {
         const MarkerSettings settings = ValidSettings(c.stored);
@@ -47,8 +62,9 @@ TEST(MarkerSettings, KeepsOnlyWhatTheToolbarCouldHaveChosen)
         EXPECT_EQ(c.width, settings.width) << c.name;
         EXPECT_EQ(c.tool, settings.drawingTool) << c.name;
         EXPECT_EQ(c.hasPosition, settings.toolbarPosition.has_value()) << c.name;
+        EXPECT_EQ(c.smoothInk, settings.smoothInk) << c.name;
     }
-    const MarkerSettings leftOfPrimary = ValidSettings({{}, {}, {}, static_cast<DWORD>(-1500), 40});
+    const MarkerSettings leftOfPrimary = ValidSettings({{}, {}, {}, static_cast<DWORD>(-1500), 40, {}});
     EXPECT_EQ(-1500, leftOfPrimary.toolbarPosition->x);
 }
 

@@ -2,6 +2,7 @@
 #include "canvas/mouserouting.h"
 #include "res/toolbar/toolbar_ids.h"
 #include "tests/markerfixture.h"
+#include "tests/markerprocess.h"
 #include "tests/regiontesting.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST_F(Routing, MoveCentresTheCursorWindowOnThePointerBehindTheCanvas)
     EXPECT_EQ(Cursor().GetSafeHwnd(), ::WindowFromPoint(POINT{640, 400}));
 }
 
-TEST_F(Routing, OtherButtonsAndTheWheelPassOn)
+TEST_F(Routing, OtherButtonsAndTheWheelWithoutCtrlPassOn)
 {
     Canvas().SelectTool(ToolLine);
     for (UINT message :
@@ -178,6 +179,68 @@ TEST_F(Routing, OtherButtonsAndTheWheelPassOn)
         EXPECT_EQ(kPass, Hook(message, {600, 600})) << message;
         EXPECT_FALSE(Canvas().IsStroking()) << message;
     }
+}
+
+// Holds a key down through SendInput for as long as it lives.
+class HeldKey {
+public:
+    explicit HeldKey(WORD key) : m_key(key) { Send(0); }
+    ~HeldKey() { Send(KEYEVENTF_KEYUP); }
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+private:
+    void Send(DWORD flags)
+    {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = m_key;
+        input.ki.dwFlags = flags;
+        ::SendInput(1, &input, sizeof(input));
+        WaitUntil([&] { return GetMarkerApp().IsKeyHeld(m_key) == (flags == 0); });
+    }
+    WORD m_key;
+};
+
+TEST_F(Routing, CtrlWheelStepsThePenWidthAndIsSwallowedWhileDrawing)
+{
+    m_app->SelectTool(ToolLine);  // with the keyboard hook, which sees Ctrl
+    Toolbar().PickWidth(10);
+    const DWORD up = static_cast<DWORD>(WHEEL_DELTA) << 16;
+    const DWORD down = static_cast<DWORD>(static_cast<WORD>(-WHEEL_DELTA)) << 16;
+    const struct {
+        DWORD wheel;
+        int width;
+    } steps[] = {{up, 16}, {up, 20}, {up, 20}, {down, 16}, {down, 10}, {down, 6}, {down, 2}, {down, 2}};
+    HeldKey ctrl(VK_CONTROL);
+    ASSERT_TRUE(m_app->IsKeyHeld(VK_CONTROL));
+    for (const auto& step : steps) {
+        EXPECT_EQ(kSwallow, Canvas().OnMouseHook(WM_MOUSEWHEEL, {600, 600}, step.wheel));
+        PumpMessages();
+        EXPECT_EQ(step.width, Toolbar().PenWidth());
+    }
+}
+
+TEST_F(Routing, TextToolPressOpensABoxAndItsRectangleIsLeftToIt)
+{
+    Canvas().SelectTool(ToolText);
+    EXPECT_EQ(kPass, Hook(WM_LBUTTONDOWN, {300, 300}));
+    EXPECT_FALSE(Canvas().IsStroking());
+    ASSERT_NE(nullptr, Canvas().OpenBox());
+    const RECT box = Canvas().OpenBox()->ScreenRect();
+    EXPECT_EQ(kPass, Hook(WM_LBUTTONUP, {300, 300}));
+    EXPECT_FALSE(g_bLeftButtonDown);
+
+    // A press inside the box is the edit control's; the release clears the
+    // flag however the button came up.
+    const POINT inside{box.left + 2, box.top + 2};
+    EXPECT_EQ(kPass, Hook(WM_LBUTTONDOWN, inside));
+    EXPECT_EQ(box.left, Canvas().OpenBox()->ScreenRect().left) << "the same box";
+    g_bLeftButtonDown = true;
+    EXPECT_EQ(kPass, Hook(WM_LBUTTONUP, inside));
+    EXPECT_FALSE(g_bLeftButtonDown);
+    Canvas().SelectTool(ToolRelease);
+    EXPECT_EQ(nullptr, Canvas().OpenBox());
 }
 
 }  // namespace

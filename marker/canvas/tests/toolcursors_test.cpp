@@ -42,7 +42,8 @@ CursorPicture Read(HCURSOR cursor)
 TEST(ToolCursors, ScaleSharplyWithTheDisplay)
 {
     ToolCursors cursors;
-    for (ToolKind tool : {ToolEraser, ToolHighlighter, ToolLine, ToolFilledEllipse}) {
+    for (ToolKind tool :
+         {ToolEraser, ToolHighlighter, ToolLine, ToolFilledEllipse, ToolArrow, ToolText, ToolVanishing}) {
         const CursorPicture drawn = Read(cursors.For(tool, 96));
         ASSERT_EQ(32, drawn.size.cx) << tool;
         for (UINT dpi : {120u, 144u, 192u}) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the seven tool cursors: 32 x 32, 8 bits per pixel, .cur files.
+"""Draws the ten tool cursors: 32 x 32, 8 bits per pixel, .cur files.
 
 Each cursor is a small black-and-white picture of its tool; the hotspot is
 the pixel that marks the pointer position. Run from this folder.
@@ -97,6 +97,25 @@ def eraser():
     return p, (3, 28)
 
 
+def arrow_head(p):
+    p.line(12, 29, 29, 12, BLUE)
+    for i in range(1, 8):  # the head, filled, its tip at the top-right end
+        p.line(29 - i, 12, 29, 12 + i, BLUE)
+
+
+def letter_t(p):
+    p.rect(13, 12, 29, 15, BLUE)
+    p.rect(19, 15, 23, 30, BLUE)
+
+
+def fading_stroke(p):
+    """A wavy stroke whose far end breaks up, as the ink goes away."""
+    for x in range(12, 31):
+        y = 22 + round(4 * ((x - 12) % 8 - 4) / 4) * (1 if (x // 8) % 2 else -1)
+        if x < 22 or x % 3 == 0:
+            p.rect(x, y, x + 1, y + 2, BLUE)
+
+
 def tool(draw):
     p = Picture()
     p.corner_arrow()
@@ -112,6 +131,9 @@ CURSORS = {
     "filledrectangle.cur": lambda: tool(lambda p: p.rect(12, 14, 30, 28, BLUE)),
     "ellipse.cur": lambda: tool(lambda p: p.ellipse(11, 13, 31, 29, BLUE, False)),
     "filledellipse.cur": lambda: tool(lambda p: p.ellipse(11, 13, 31, 29, BLUE, True)),
+    "arrow.cur": lambda: tool(arrow_head),
+    "text.cur": lambda: tool(letter_t),
+    "vanishing.cur": lambda: tool(fading_stroke),
 }
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 // written from the boxes and points of worked examples, and a few pixels
 // that must lie inside or outside it.
 #include "framework/afxwin.h"
+#include "shapes/arrowshape.h"
 #include "shapes/freehandshape.h"
 #include "shapes/toolkind.h"
 #include "shapes/twopointshapes.h"
@@ -245,6 +246,9 @@ const BoundsCase kBoundsCases[] = {
     {"RectangleDraggedBackwards", ToolRectangle, 10, {{200, 100}, {100, 50}}, {94, 44, 206, 106}},
     {"EllipseRing", ToolEllipse, 2, {{0, 0}, {100, 50}}, {-2, -2, 102, 52}},
     {"EraserUsesItsWiderBand", ToolEraser, 16, {{100, 100}}, {89, 89, 111, 111}},
+    // Head 4 * 10 + 8 = 48 long, 2 * 24.5 wide across at its base.
+    {"ArrowHeadReachesBeyondTheLine", ToolArrow, 10, {{100, 100}, {300, 100}}, {94, 70, 306, 130}},
+    {"ShortArrowIsAWholeHeadBehindTheRelease", ToolArrow, 10, {{100, 100}, {110, 100}}, {56, 70, 116, 130}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StrokeBounds, testing::ValuesIn(kBoundsCases),
@@ -285,6 +289,71 @@ TEST(LineRegion, OddWidthsAreExactlyThatWide)
     }
 }
 
+// The arrow's head: widest (its base) one head length before the release
+// point, its tip at the release point, and the line reaches the press point.
+TEST(ArrowRegion, HeadSitsAtTheReleaseEndAndNeverPointsBack)
+{
+    const struct {
+        const char* name;
+        POINT press, release;
+    } cases[] = {{"long", {100, 200}, {400, 200}}, {"shorter than the head", {100, 200}, {120, 200}}};
+    for (const auto& c : cases) {
+        CRgn arrow = CRgn::FromHandle(Draw(ToolArrow, kBlue, 10, {c.press, c.release})->CreateRegion());
+        const int head = ArrowShape::HeadLength(10, 96);
+        auto across = [&](int x) {
+            int count = 0;
+            for (int y = 100; y < 300; ++y)
+                count += arrow.PtInRegion(x, y) ? 1 : 0;
+            return count;
+        };
+        const int baseX = c.release.x - head;
+        EXPECT_NEAR(2 * head * 0.5095, across(baseX + 1), 3) << c.name;
+        EXPECT_GT(across(baseX + 1), across(c.release.x - 4)) << c.name << ": narrows to the tip";
+        EXPECT_TRUE(arrow.PtInRegion(c.release.x - 1, c.release.y)) << c.name;
+        EXPECT_FALSE(arrow.PtInRegion(c.release.x + 6, c.release.y)) << c.name;
+        if (c.release.x - c.press.x > head) {
+            EXPECT_EQ(10, across(c.press.x + 20)) << c.name << ": the line, pen-wide";
+            EXPECT_EQ(0, across(c.press.x - 8)) << c.name;
+        } else {
+            EXPECT_EQ(0, across(baseX - 3)) << c.name << ": nothing behind the head";
+        }
+    }
+}
+
+TEST(ArrowRegion, NoDragIsOneDisc)
+{
+    CRgn dot = CRgn::FromHandle(Draw(ToolArrow, kBlue, 10, {{50, 50}})->CreateRegion());
+    EXPECT_TRUE(SamePixels(Ellipse(45, 45, 56, 56), dot));
+}
+
+// Shift held: the release point moves to the nearest allowed end.
+TEST(ConstrainedShapes, KeepTo45DegreesOrToSquares)
+{
+    const struct {
+        ToolKind tool;
+        POINT pointer;
+        POINT end;
+    } cases[] = {
+        {ToolLine, {300, 108}, {300, 100}},      {ToolArrow, {300, 92}, {300, 100}},
+        {ToolLine, {96, 250}, {100, 250}},       {ToolLine, {190, 210}, {200, 200}},
+        {ToolRectangle, {160, 120}, {160, 160}}, {ToolFilledEllipse, {40, 130}, {40, 160}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Shape> constrained = MakeShapeForTool(c.tool);
+        constrained->SetColorAndWidth(kBlue, 2);
+        constrained->Begin(100, 100);
+        constrained->SetConstrained(true);
+        constrained->DragTo(c.pointer.x, c.pointer.y);
+        CRgn region = CRgn::FromHandle(constrained->CreateRegion());
+        CRgn expected = CRgn::FromHandle(Draw(c.tool, kBlue, 2, {{100, 100}, c.end})->CreateRegion());
+        EXPECT_TRUE(SamePixels(expected, region)) << c.tool << " to " << c.pointer.x << "," << c.pointer.y;
+        constrained->SetConstrained(false);
+        region = CRgn::FromHandle(constrained->CreateRegion());
+        expected = CRgn::FromHandle(Draw(c.tool, kBlue, 2, {{100, 100}, c.pointer})->CreateRegion());
+        EXPECT_TRUE(SamePixels(expected, region)) << c.tool << ": Shift let go";
+    }
+}
+
 TEST(ShapeColor, EraserTakesTheKeyColourWhateverThePen)
 {
     std::unique_ptr<Shape> eraser = Draw(ToolEraser, kBlue, 2, {{0, 0}});
@@ -303,7 +372,8 @@ TEST(ShapeColor, AnyToolWithTheKeyColourAsPenReportsTheKeyColour)
 TEST(ShapeTool, ReleaseAndUnknownNumbersMakeNoShape)
 {
     EXPECT_EQ(nullptr, MakeShapeForTool(ToolRelease));
-    EXPECT_EQ(nullptr, MakeShapeForTool(static_cast<ToolKind>(8)));
+    EXPECT_EQ(nullptr, MakeShapeForTool(ToolText));
+    EXPECT_EQ(nullptr, MakeShapeForTool(static_cast<ToolKind>(kLastDrawingTool + 1)));
     EXPECT_EQ(nullptr, MakeShapeForTool(static_cast<ToolKind>(-1)));
 }
 

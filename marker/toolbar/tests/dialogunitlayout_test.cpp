@@ -70,14 +70,14 @@ TEST(ToolbarLayout, ControlsGetTheirWindowsPixelPlacesAt96Dpi)
     const Layout layout = ToolbarLayout(96);
     std::printf("dialog base units measured: %ld x %ld (reference 6 x 13)\n", layout.baseUnits.cx,
                 layout.baseUnits.cy);
-    EXPECT_EQ(413, layout.client.right);
+    EXPECT_EQ(503, layout.client.right);
     EXPECT_EQ(59, layout.client.bottom);
     EXPECT_EQ(3, layout.frame.left);
     EXPECT_EQ(24, layout.frame.top);
     EXPECT_EQ(410, layout.frame.right);
     EXPECT_EQ(57, layout.frame.bottom);
-    EXPECT_EQ(392, layout.close.left);
-    EXPECT_EQ(410, layout.close.right);
+    EXPECT_EQ(482, layout.close.left);
+    EXPECT_EQ(500, layout.close.right);
 }
 
 TEST(ToolbarLayout, GrowsWithTheScale)
@@ -85,7 +85,7 @@ TEST(ToolbarLayout, GrowsWithTheScale)
     const struct {
         UINT dpi;
         SIZE client;
-    } cases[] = {{96, {413, 59}}, {120, {516, 73}}, {144, {619, 88}}, {192, {825, 117}}};
+    } cases[] = {{96, {503, 59}}, {120, {628, 73}}, {144, {754, 88}}, {192, {1005, 117}}};
     for (const auto& c : cases) {
         const Layout layout = ToolbarLayout(c.dpi);
         EXPECT_EQ(c.client.cx, layout.client.right) << c.dpi;

@@ -16,8 +16,9 @@ namespace {
 constexpr COLORREF kBlue = 0x00FF0000;
 constexpr COLORREF kRed = 0x000000FF;
 
-const int kToolButtons[] = {IDC_RELEASE,   IDC_HIGHLIGHTER, IDC_LINE,           IDC_FILLED_RECTANGLE,
-                            IDC_RECTANGLE, IDC_ELLIPSE,     IDC_FILLED_ELLIPSE, IDC_ERASER};
+const int kToolButtons[] = {IDC_RELEASE,    IDC_HIGHLIGHTER, IDC_LINE,           IDC_FILLED_RECTANGLE,
+                            IDC_RECTANGLE,  IDC_ELLIPSE,     IDC_FILLED_ELLIPSE, IDC_ERASER,
+                            IDC_ARROW_TOOL, IDC_TEXT_TOOL,   IDC_VANISHING_INK};
 
 class ToolbarEndToEnd : public testing::Test {
 protected:
@@ -300,7 +301,7 @@ TEST_F(ToolbarEndToEnd, TabMovesOnlyAmongTheDrawingTools)
     Settle();
     const DWORD thread = ::GetWindowThreadProcessId(m_hToolbar, nullptr);
     std::vector<int> visited;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 11; ++i) {
         PressKey(VK_TAB);
         Settle();
         GUITHREADINFO info{};
@@ -308,8 +309,9 @@ TEST_F(ToolbarEndToEnd, TabMovesOnlyAmongTheDrawingTools)
         ::GetGUIThreadInfo(thread, &info);
         visited.push_back(::GetDlgCtrlID(info.hwndFocus));
     }
-    const std::vector<int> expected = {IDC_LINE,   IDC_FILLED_RECTANGLE, IDC_RECTANGLE,   IDC_ELLIPSE,
-                                       IDC_ERASER, IDC_FILLED_ELLIPSE,   IDC_HIGHLIGHTER, IDC_LINE};
+    const std::vector<int> expected = {IDC_LINE,          IDC_FILLED_RECTANGLE, IDC_RECTANGLE,  IDC_ELLIPSE,
+                                       IDC_ERASER,        IDC_FILLED_ELLIPSE,   IDC_ARROW_TOOL, IDC_TEXT_TOOL,
+                                       IDC_VANISHING_INK, IDC_HIGHLIGHTER,      IDC_LINE};
     EXPECT_EQ(expected, visited);
 }
 

@@ -108,7 +108,7 @@ TEST(ToolbarTemplate, MatchesTheToolbarLayout)
     const WORD count = in.Word();
     EXPECT_EQ(0, in.Short());
     EXPECT_EQ(0, in.Short());
-    EXPECT_EQ(275, in.Short());
+    EXPECT_EQ(335, in.Short());
     EXPECT_EQ(36, in.Short());
     EXPECT_EQ("", in.SzOrOrdinal()) << "menu";
     EXPECT_EQ("", in.SzOrOrdinal()) << "window class";
@@ -142,7 +142,7 @@ TEST(ToolbarTemplate, MatchesTheToolbarLayout)
     const DWORD gripLine = child | SS_SIMPLE | WS_DISABLED;
     const std::string button = "BUTTON", stat = "STATIC";
     const Control expected[] = {
-        {1003, button, 171, 1, 22, 12, bitmapPush, 0},
+        {1003, button, 231, 1, 22, 12, bitmapPush, 0},
         {1006, stat, 2, 15, 271, 20, child | SS_SIMPLE, WS_EX_STATICEDGE},
         {1000, button, 2, 1, 20, 12, child | BS_AUTOCHECKBOX | BS_PUSHLIKE, 0},
         {1001, button, 25, 1, 20, 12, toolButton, 0},
@@ -152,11 +152,14 @@ TEST(ToolbarTemplate, MatchesTheToolbarLayout)
         {1015, button, 105, 1, 20, 12, toolButton, 0},
         {1004, button, 149, 1, 22, 12, toolButton, 0},
         {1016, button, 125, 1, 20, 12, toolButton, 0},
-        {IDCANCEL, button, 261, 1, 12, 10, bitmapPush, 0},
-        {1018, button, 249, 1, 12, 10, bitmapPush, 0},
-        {1023, stat, 196, 4, 52, 1, gripLine, WS_EX_STATICEDGE},
-        {1021, stat, 196, 6, 52, 1, gripLine, WS_EX_STATICEDGE},
-        {1022, stat, 196, 8, 52, 1, gripLine, WS_EX_STATICEDGE},
+        {IDCANCEL, button, 321, 1, 12, 10, bitmapPush, 0},
+        {1018, button, 309, 1, 12, 10, bitmapPush, 0},
+        {1023, stat, 256, 4, 52, 1, gripLine, WS_EX_STATICEDGE},
+        {1024, stat, 256, 6, 52, 1, gripLine, WS_EX_STATICEDGE},
+        {1022, stat, 256, 8, 52, 1, gripLine, WS_EX_STATICEDGE},
+        {1019, button, 171, 1, 20, 12, toolButton, 0},
+        {1020, button, 191, 1, 20, 12, toolButton, 0},
+        {1021, button, 211, 1, 20, 12, toolButton, 0},
     };
     ASSERT_EQ(std::size(expected), controls.size());
     for (size_t i = 0; i < controls.size(); ++i)
@@ -184,10 +187,11 @@ struct BitmapCase {
 TEST(ToolbarBitmaps, AreSixteenPixelsSquareWithAMagentaBackground)
 {
     const BitmapCase cases[] = {
-        {IDB_SCISSORS, 4},    {IDB_MOVE, 4},    {IDB_ARROW, 4},
-        {IDB_HIGHLIGHTER, 4}, {IDB_ERASER, 24}, {IDB_FILLED_RECTANGLE, 4},
-        {IDB_RECTANGLE, 4},   {IDB_ELLIPSE, 4}, {IDB_FILLED_ELLIPSE, 4},
-        {IDB_LINE, 4},        {IDB_CLOSE, 4},   {IDB_MINIMIZE, 4},
+        {IDB_SCISSORS, 4},    {IDB_MOVE, 4},      {IDB_ARROW, 4},
+        {IDB_HIGHLIGHTER, 4}, {IDB_ERASER, 24},   {IDB_FILLED_RECTANGLE, 4},
+        {IDB_RECTANGLE, 4},   {IDB_ELLIPSE, 4},   {IDB_FILLED_ELLIPSE, 4},
+        {IDB_LINE, 4},        {IDB_CLOSE, 4},     {IDB_MINIMIZE, 4},
+        {IDB_ARROW_TOOL, 4},  {IDB_TEXT_TOOL, 4}, {IDB_VANISHING_INK, 4},
     };
     for (const BitmapCase& c : cases) {
         const auto* header =

@@ -109,7 +109,7 @@ bool Inside(const RECT& rc, int x, int y)
 TEST_F(ToolbarAtScale, IsTheToolbarOf96DpiMadeLargerWithThePickersInsideTheirFrame)
 {
     const RECT client = ClientOnScreen();
-    EXPECT_NEAR(Scaled(413), client.right - client.left, 1);
+    EXPECT_NEAR(Scaled(503), client.right - client.left, 1);
     EXPECT_NEAR(Scaled(59), client.bottom - client.top, 1);
     RECT window;
     ::GetWindowRect(m_hToolbar, &window);

@@ -25,10 +25,18 @@ public:
     RECT GetPrimaryMonitorRect() const override { return {0, 0, 1280, 800}; }
     void ToolbarMoved(POINT) override {}
     void ToolbarShown() override {}
+    bool IsSmoothInk() const override { return m_bSmoothInk; }
+    void SetSmoothInk(bool smooth) override { m_bSmoothInk = smooth; }
+    bool IsWhiteboardShown() const override { return false; }
+    void ShowWhiteboard(bool) override {}
+    bool IsBlackboardShown() const override { return false; }
+    void ShowBlackboard(bool) override {}
+    void MenuOpen(bool) override {}
 
     ToolKind m_nTool = ToolRelease;
     COLORREF m_crPen = 0x00123456;
     int m_nWidth = 0;
+    bool m_bSmoothInk = false;
 };
 
 void PumpMessages()
@@ -109,7 +117,7 @@ TEST_F(ToolbarDialogTest, MovedToAnotherScaleItLaysItselfOutThereAndBack)
     m_dlgToolbar.GetWindowRect(&window);
     EXPECT_EQ(100, window.left) << "placed where the system suggests";
     EXPECT_EQ(120, window.top);
-    EXPECT_EQ(DialogUnitLayout::X(275, 144), ClientSize().cx);
+    EXPECT_EQ(DialogUnitLayout::X(335, 144), ClientSize().cx);
     EXPECT_EQ(DialogUnitLayout::Y(36, 144), ClientSize().cy);
     const RECT line = ControlRect(IDC_LINE);
     EXPECT_EQ(DialogUnitLayout::X(45, 144), line.left);

@@ -119,7 +119,7 @@ POINT ButtonTestDialog::EmptySpot() const
 void ButtonTestDialog::Pump()
 {
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         RouteMessage(&msg);
 }
 
