@@ -9,7 +9,10 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <QSet>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -35,6 +38,7 @@ public:
     Descriptor &operator=(const Descriptor &) = delete;
 
     bool sync() const { return fd >= 0 && ::fsync(fd) == 0; }
+    bool syncVolume() const { return fd >= 0 && ::syncfs(fd) == 0; }
 
 private:
     int fd;
@@ -90,6 +94,14 @@ bool syncFile(QFileDevice &file)
     return file.flush() && syncFile(file.fileName());
 }
 
+bool syncFiles(const QStringList &paths)
+{
+    bool synced = true;
+    for (const QString &path : paths)
+        synced = syncFile(path) && synced;
+    return synced;
+}
+
 bool syncFolder(const QString &)
 {
     return true; // the renames below are written through
@@ -116,6 +128,24 @@ bool syncFile(const QString &path)
 bool syncFile(QFileDevice &file)
 {
     return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+// syncfs writes every file of the volume; the first file found on each
+// volume stands for it.
+bool syncFiles(const QStringList &paths)
+{
+    QSet<dev_t> volumes;
+    bool synced = true;
+    for (const QString &path : paths) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return false;
+        if (!volumes.contains(status.st_dev)) {
+            volumes.insert(status.st_dev);
+            synced = Descriptor(path, O_RDONLY).syncVolume() && synced;
+        }
+    }
+    return synced;
 }
 
 bool syncFolder(const QString &path)

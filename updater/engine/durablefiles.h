@@ -2,6 +2,7 @@
 
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 // File operations that a power cut or a killed process cannot leave half
 // done: a name always holds a whole file, and what was written is on the
@@ -12,6 +13,11 @@ bool syncFile(const QString &path);
 
 // The same for a file open in file (one without a name, too).
 bool syncFile(QFileDevice &file);
+
+// Writes the files at paths to the disk, all before this returns. Where the
+// system can, one flush of each volume they lie on: much cheaper than a
+// flush per file for a release of many small files.
+bool syncFiles(const QStringList &paths);
 
 // Writes the folder's entries (renames, links, removals in it) to the disk.
 // Does nothing where the system keeps them with the files (Windows).

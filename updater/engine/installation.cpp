@@ -242,9 +242,16 @@ QString installStaged(const QString &appFolder, const QList<ManifestFile> &files
         }
     }
 
-    // The staged files were synced when they were written; their names
-    // must be on the disk too before the journal refers to them.
+    // The staged files and their names are on the disk before the journal
+    // refers to them: flushed together here, not one by one as they came.
     removeBackups(app);
+    QStringList stagedPaths;
+    for (const JournalEntry &entry : entries)
+        stagedPaths << app.filePath(entry.staged);
+    if (!syncFiles(stagedPaths)) {
+        qDebug() << "无法将暂存文件写入磁盘";
+        return entries.first().target;
+    }
     syncFoldersOf(app, entries, &JournalEntry::staged);
     const InstallJournal journal(appFolder);
     if (!entries.isEmpty() && !journal.write(entries)) {

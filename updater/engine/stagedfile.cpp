@@ -3,8 +3,6 @@
 
 #include "stagedfile.h"
 
-#include "durablefiles.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -42,9 +40,10 @@ bool StagedFile::discard()
 
 bool StagedFile::commit(bool executable)
 {
-    // On the disk before it has a name: a power cut never leaves a staged
-    // name over a partly written file.
-    if (!part.isOpen() || !syncFile(part)) {
+    // Handed to the system only: the installation flushes every staged file
+    // to the disk before it uses one, and a staged copy is reused only when
+    // its hash matches.
+    if (!part.isOpen() || !part.flush()) {
         part.remove();
         return false;
     }
