@@ -137,7 +137,8 @@ bool syncFiles(const QStringList &paths)
     QSet<dev_t> volumes;
     bool synced = true;
     for (const QString &path : paths) {
-        struct stat status {};
+        struct stat status
+        { };
         if (::stat(QFile::encodeName(path).constData(), &status) != 0)
             return false;
         if (!volumes.contains(status.st_dev)) {
