@@ -9,14 +9,23 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <QSet>
-
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
+
+#ifndef Q_OS_WIN
+// How much a WrittenBackFile gathers before it hands it on to the disk.
+const qint64 WritebackStep = 8 * 1024 * 1024;
+
+// Starts writing the file's changed pages to the disk and returns without
+// waiting for them.
+bool startWritebackOf(int fd)
+{
+    return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+}
+#endif
 
 #ifdef Q_OS_WIN
 std::wstring nativePath(const QString &path)
@@ -38,7 +47,7 @@ public:
     Descriptor &operator=(const Descriptor &) = delete;
 
     bool sync() const { return fd >= 0 && ::fsync(fd) == 0; }
-    bool syncVolume() const { return fd >= 0 && ::syncfs(fd) == 0; }
+    bool startWriteback() const { return fd >= 0 && startWritebackOf(fd); }
 
 private:
     int fd;
@@ -130,22 +139,16 @@ bool syncFile(QFileDevice &file)
     return file.flush() && ::fsync(file.handle()) == 0;
 }
 
-// syncfs writes every file of the volume; the first file found on each
-// volume stands for it.
+// Every file's writing is started first; a file whose pages are on their way
+// when it is synced costs the sync little more than the wait, and the
+// journal of the volume is written once for all of them.
 bool syncFiles(const QStringList &paths)
 {
-    QSet<dev_t> volumes;
+    for (const QString &path : paths)
+        Descriptor(path, O_RDONLY).startWriteback();
     bool synced = true;
-    for (const QString &path : paths) {
-        struct stat status
-        { };
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-            return false;
-        if (!volumes.contains(status.st_dev)) {
-            volumes.insert(status.st_dev);
-            synced = Descriptor(path, O_RDONLY).syncVolume() && synced;
-        }
-    }
+    for (const QString &path : paths)
+        synced = Descriptor(path, O_RDONLY).sync() && synced;
     return synced;
 }
 
@@ -167,6 +170,30 @@ bool keepSecondName(const QString &existing, const QString &keep)
 }
 
 #endif
+
+bool WrittenBackFile::handOver()
+{
+    if (!flush())
+        return false;
+#ifndef Q_OS_WIN
+    startWritebackOf(handle());
+    sinceWriteback = 0;
+#endif
+    return true;
+}
+
+qint64 WrittenBackFile::writeData(const char *data, qint64 size)
+{
+    const qint64 written = QFile::writeData(data, size);
+#ifndef Q_OS_WIN
+    sinceWriteback += qMax<qint64>(written, 0);
+    if (sinceWriteback >= WritebackStep) {
+        startWritebackOf(handle());
+        sinceWriteback = 0;
+    }
+#endif
+    return written;
+}
 
 bool writeFileDurably(const QString &path, const QByteArray &bytes)
 {

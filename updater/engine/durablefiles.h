@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFileDevice>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -15,9 +15,30 @@ bool syncFile(const QString &path);
 bool syncFile(QFileDevice &file);
 
 // Writes the files at paths to the disk, all before this returns. Where the
-// system can, one flush of each volume they lie on: much cheaper than a
-// flush per file for a release of many small files.
+// system can, the writing of all of them is started before the first is
+// waited for, so the disk takes them together: much cheaper than a flush
+// per file as each is staged, for a release of many small files.
 bool syncFiles(const QStringList &paths);
+
+// A file that hands what is written to it on to the disk as it grows, every
+// few MiB, without waiting for the disk: the sync at the end of a large
+// transfer then waits for little. Where the system has no such call, a
+// plain file.
+class WrittenBackFile : public QFile
+{
+public:
+    explicit WrittenBackFile(const QString &path) : QFile(path) { }
+
+    // Hands everything written so far on to the system and the disk; false
+    // when the system refused the data.
+    bool handOver();
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    qint64 sinceWriteback = 0;
+};
 
 // Writes the folder's entries (renames, links, removals in it) to the disk.
 // Does nothing where the system keeps them with the files (Windows).

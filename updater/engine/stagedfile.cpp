@@ -40,10 +40,10 @@ bool StagedFile::discard()
 
 bool StagedFile::commit(bool executable)
 {
-    // Handed to the system only: the installation flushes every staged file
-    // to the disk before it uses one, and a staged copy is reused only when
-    // its hash matches.
-    if (!part.isOpen() || !part.flush()) {
+    // On its way to the disk only: the installation syncs every staged file
+    // before it uses one, and a staged copy is reused only when its hash
+    // matches.
+    if (!part.isOpen() || !part.handOver()) {
         part.remove();
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "durablefiles.h"
+
 #include <QFile>
 #include <QString>
 
@@ -36,6 +38,6 @@ public:
 
 private:
     QString destination;
-    QFile part;
+    WrittenBackFile part;
     bool resumable; // the part may serve a later run
 };
