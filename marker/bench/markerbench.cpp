@@ -4,10 +4,11 @@
 // call to finished paint) and of one commit, and what the canvas's window
 // shapes hold; then the ratios that show whether the costs grow with what
 // is drawn or with the stroke's length, the slowest single move, and the
-// longest time a call of the router (what the hook does) took. All of it
-// for crisp ink, then for smooth ink, and the two side by side. The canvas,
-// router and paints are the program's own; the events are fed to the
-// router as the hook would feed them.
+// longest time a call of the router (what the hook does) took, and how
+// the slow moves are spread (the 99.9th percentile, the moves slower than
+// a frame). All of it for crisp ink, then for smooth ink, and the two side
+// by side. The canvas, router and paints are the program's own; the events
+// are fed to the router as the hook would feed them.
 #include "app/markerapp.h"
 #include "res/toolbar/toolbar_ids.h"
 
@@ -81,6 +82,7 @@ public:
         for (const POINT& pt : path) {
             cost.moves.push_back(Event(WM_MOUSEMOVE, pt));
             m_fSlowestMove = std::max(m_fSlowestMove, cost.moves.back());
+            m_allMoves.push_back(cost.moves.back());
         }
         cost.commit = Event(WM_LBUTTONUP, path.back());
         return cost;
@@ -117,7 +119,13 @@ public:
 
     double SlowestMove() const { return m_fSlowestMove; }
     double SlowestRouterCall() const { return m_fSlowestRouterCall; }
-    void ForgetSlowest() { m_fSlowestMove = m_fSlowestRouterCall = 0; }
+    // Every move timed since ForgetSlowest, in the order they came.
+    const std::vector<double>& AllMoves() const { return m_allMoves; }
+    void ForgetSlowest()
+    {
+        m_fSlowestMove = m_fSlowestRouterCall = 0;
+        m_allMoves.clear();
+    }
 
 private:
     static LARGE_INTEGER Now()
@@ -136,6 +144,7 @@ private:
     LARGE_INTEGER m_frequency;
     double m_fSlowestMove = 0;
     double m_fSlowestRouterCall = 0;
+    std::vector<double> m_allMoves;
 };
 
 // A long scribble over most of the screen: a Lissajous curve with steps
@@ -167,6 +176,9 @@ std::vector<POINT> ShortMark(unsigned seed)
     }
     return path;
 }
+
+// One frame at 60 Hz.
+constexpr double kFrameMilliseconds = 1000.0 / 60;
 
 struct Figures {
     double move;
@@ -247,6 +259,9 @@ struct InkFigures {
     std::vector<Figures> committed;
     double slowestMove;
     double slowestRouterCall;
+    double moveAtPerMille999;  // the 99.9th percentile of all moves
+    double movesOverFrame;     // moves slower than one frame at 60 Hz
+    double moves;
 };
 
 InkFigures MeasureInk(Bench& bench, bool smooth)
@@ -259,6 +274,12 @@ InkFigures MeasureInk(Bench& bench, bool smooth)
     figures.committed = CommittedStrokes(bench);
     figures.slowestMove = bench.SlowestMove();
     figures.slowestRouterCall = bench.SlowestRouterCall();
+    std::vector<double> moves = bench.AllMoves();
+    std::sort(moves.begin(), moves.end());
+    figures.moves = static_cast<double>(moves.size());
+    figures.moveAtPerMille999 = moves.empty() ? 0 : moves[moves.size() * 999 / 1000];
+    figures.movesOverFrame =
+        static_cast<double>(moves.end() - std::upper_bound(moves.begin(), moves.end(), kFrameMilliseconds));
     return figures;
 }
 
@@ -266,6 +287,9 @@ void PrintSummary(const InkFigures& crisp, const InkFigures& smooth)
 {
     auto row = [&](const char* name, double (*of)(const InkFigures&)) {
         std::printf("  %-52s %8.3f %8.3f\n", name, of(crisp), of(smooth));
+    };
+    auto count = [&](const char* name, double (*of)(const InkFigures&)) {
+        std::printf("  %-52s %8.0f %8.0f\n", name, of(crisp), of(smooth));
     };
     std::printf("\nSummary (ratios at most 1.5 when the cost does not grow)   crisp   smooth\n");
     row("move at 1 000 strokes / move at 1 stroke",
@@ -281,6 +305,9 @@ void PrintSummary(const InkFigures& crisp, const InkFigures& smooth)
     row("slowest single move, router call to paint (ms)", [](const InkFigures& f) { return f.slowestMove; });
     row("slowest router call, the hook's own work (ms)",
         [](const InkFigures& f) { return f.slowestRouterCall; });
+    row("99.9th percentile of all moves (ms)", [](const InkFigures& f) { return f.moveAtPerMille999; });
+    count("moves slower than one frame (16.7 ms)", [](const InkFigures& f) { return f.movesOverFrame; });
+    count("moves timed", [](const InkFigures& f) { return f.moves; });
 }
 
 }  // namespace

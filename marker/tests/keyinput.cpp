@@ -1,5 +1,6 @@
 #include "tests/keyinput.h"
 
+#include <utility>
 #include <vector>
 
 namespace keyinput {
@@ -22,6 +23,20 @@ void Chord(const std::vector<WORD>& keys)
     }
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     ::Sleep(20);
+}
+
+HeldKey::HeldKey(WORD key, Settled settled) : m_key(key), m_settled(std::move(settled)) { Send(true); }
+
+HeldKey::~HeldKey() { Send(false); }
+
+void HeldKey::Send(bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = m_key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof(input));
+    m_settled(down);
 }
 
 }  // namespace keyinput

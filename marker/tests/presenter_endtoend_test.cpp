@@ -82,27 +82,6 @@ void TypeUnicode(const std::wstring& text)
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// Holds a key down through SendInput for as long as it lives.
-class HeldKey {
-public:
-    explicit HeldKey(WORD key) : m_key(key) { Send(0); }
-    ~HeldKey() { Send(KEYEVENTF_KEYUP); }
-    HeldKey(const HeldKey&) = delete;
-    HeldKey& operator=(const HeldKey&) = delete;
-
-private:
-    void Send(DWORD flags)
-    {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = m_key;
-        input.ki.dwFlags = flags;
-        ::SendInput(1, &input, sizeof(input));
-        ::Sleep(30);
-    }
-    WORD m_key;
-};
-
 void TurnWheel(int notches)
 {
     INPUT input{};
@@ -226,7 +205,7 @@ TEST_F(PresenterEndToEnd, ShiftKeepsALineLevelAndCtrlWheelStepsTheWidth)
 {
     ClickButton(IDC_LINE);
     {
-        HeldKey shift(VK_SHIFT);
+        const keyinput::HeldKey shift(VK_SHIFT);
         mouseinput::LeftDrag({200, 300}, {600, 318}, 6);
     }
     Settle();
@@ -244,7 +223,7 @@ TEST_F(PresenterEndToEnd, ShiftKeepsALineLevelAndCtrlWheelStepsTheWidth)
     const int before = FindColor(ScreenCapture(preview), kBlue).count;
     mouseinput::MoveTo({400, 420});
     {
-        HeldKey ctrl(VK_CONTROL);
+        const keyinput::HeldKey ctrl(VK_CONTROL);
         TurnWheel(1);
         TurnWheel(1);
     }

@@ -4,7 +4,9 @@ server, over FTP (the project's test FTP server), over HTTPS (the test
 nginx, curl given its test CA) and over HTTPS through an HTTP proxy with
 Basic authentication (tinyproxy): one large file, then many small ones.
 Prints wall times, their ratio and the updater's peak memory next to the
-size of the largest file. Last, the large file once more over FTP, with the
+size of the largest file; beside curl's time also the time until its files
+are synced to the disk, which the updater must wait for before it installs
+them. Last, the large file once more over FTP, with the
 connection dropped at half, and with the updater killed at about half and
 started again: what the server sent, against the file.
 
@@ -217,14 +219,21 @@ def curl_config(base_url, names, target):
 
 
 def run_curl_once(server, names, target):
-    """Fetches the files in one curl invocation, which reuses its connection."""
+    """Fetches the files in one curl invocation, which reuses its connection;
+    returns its time, and the time until its files were also on the disk
+    (synced one by one, as the updater does before it installs)."""
     config = curl_config(server.base_url, names, target)
     trust = ["--cacert", server.ca_file] if hasattr(server, "ca_file") else []
     trust += ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--noproxy", "*"]
     start = time.monotonic()
     subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs", *trust, "--config", config],
                    check=True)
-    return time.monotonic() - start
+    fetched = time.monotonic() - start
+    for name in names:
+        fd = os.open(os.path.join(target, "files", name), os.O_RDONLY)
+        os.fsync(fd)
+        os.close(fd)
+    return fetched, time.monotonic() - start
 
 
 def bench(label, files, program, manifest_tool):
@@ -239,12 +248,14 @@ def bench(label, files, program, manifest_tool):
         largest = max(size for _, size in files)
         print(f"{label}:")
         for scheme, Server in SERVERS.items():
-            curl_runs, updater_runs, peak_kib = [], [], 0
+            curl_runs, synced_runs, updater_runs, peak_kib = [], [], [], 0
             with Server(os.path.join(root, "server")) as server:
                 for _ in range(REPEAT):
                     curl_dir = os.path.join(root, "curl-" + scheme)
                     os.makedirs(curl_dir)
-                    curl_runs.append(run_curl_once(server, names, curl_dir))
+                    fetched, synced = run_curl_once(server, names, curl_dir)
+                    curl_runs.append(fetched)
+                    synced_runs.append(synced)
                     shutil.rmtree(curl_dir)
                     app = os.path.join(root, "app-" + scheme)
                     os.makedirs(app)
@@ -256,10 +267,13 @@ def bench(label, files, program, manifest_tool):
                             raise RuntimeError(f"{name} was not installed completely")
                     shutil.rmtree(app)
             curl_seconds = statistics.median(curl_runs)
+            synced_seconds = statistics.median(synced_runs)
             updater_seconds = statistics.median(updater_runs)
             print(f"  {scheme:15}  download {updater_seconds:6.2f} s (fetch, stage, install)   "
                   f"curl {curl_seconds:6.2f} s (one process)   download / curl = {updater_seconds / curl_seconds:5.2f}"
                   f"   download peak memory {peak_kib / 1024:6.1f} MiB (largest file {largest / MIB:.3f} MiB)")
+            print(f"  {'':15}  curl, its files then synced {synced_seconds:6.2f} s   "
+                  f"download / (curl + sync) = {updater_seconds / synced_seconds:5.2f}")
             sys.stdout.flush()
 
 

@@ -1,6 +1,7 @@
 // The mouse router, fed synthetic hook events on a real canvas and toolbar.
 #include "canvas/mouserouting.h"
 #include "res/toolbar/toolbar_ids.h"
+#include "tests/keyinput.h"
 #include "tests/markerfixture.h"
 #include "tests/markerprocess.h"
 #include "tests/regiontesting.h"
@@ -181,27 +182,6 @@ TEST_F(Routing, OtherButtonsAndTheWheelWithoutCtrlPassOn)
     }
 }
 
-// Holds a key down through SendInput for as long as it lives.
-class HeldKey {
-public:
-    explicit HeldKey(WORD key) : m_key(key) { Send(0); }
-    ~HeldKey() { Send(KEYEVENTF_KEYUP); }
-    HeldKey(const HeldKey&) = delete;
-    HeldKey& operator=(const HeldKey&) = delete;
-
-private:
-    void Send(DWORD flags)
-    {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = m_key;
-        input.ki.dwFlags = flags;
-        ::SendInput(1, &input, sizeof(input));
-        WaitUntil([&] { return GetMarkerApp().IsKeyHeld(m_key) == (flags == 0); });
-    }
-    WORD m_key;
-};
-
 TEST_F(Routing, CtrlWheelStepsThePenWidthAndIsSwallowedWhileDrawing)
 {
     m_app->SelectTool(ToolLine);  // with the keyboard hook, which sees Ctrl
@@ -212,7 +192,9 @@ TEST_F(Routing, CtrlWheelStepsThePenWidthAndIsSwallowedWhileDrawing)
         DWORD wheel;
         int width;
     } steps[] = {{up, 16}, {up, 20}, {up, 20}, {down, 16}, {down, 10}, {down, 6}, {down, 2}, {down, 2}};
-    HeldKey ctrl(VK_CONTROL);
+    const keyinput::HeldKey ctrl(VK_CONTROL, [](bool down) {
+        WaitUntil([&] { return GetMarkerApp().IsKeyHeld(VK_CONTROL) == down; });
+    });
     ASSERT_TRUE(m_app->IsKeyHeld(VK_CONTROL));
     for (const auto& step : steps) {
         EXPECT_EQ(kSwallow, Canvas().OnMouseHook(WM_MOUSEWHEEL, {600, 600}, step.wheel));
