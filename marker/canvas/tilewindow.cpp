@@ -1,6 +1,5 @@
 #include "canvas/tilewindow.h"
 
-#include "canvas/inertpopup.h"
 #include "res/resource.h"
 
 namespace {
@@ -22,7 +21,7 @@ BEGIN_MESSAGE_MAP(TileWindow, CDialog)
 END_MESSAGE_MAP()
 
 TileWindow::TileWindow(const TileSource& source, const RECT& area, HRGN shape)
-    : CDialog(IDD_OVERLAY_CANVAS),
+    : CDialog(IDD_INK_TILE),
       m_source(source),
       m_rcArea(area),
       m_premultiplied(area.right - area.left, area.bottom - area.top)
@@ -33,9 +32,7 @@ TileWindow::TileWindow(const TileSource& source, const RECT& area, HRGN shape)
     // above their owner, and a window placed behind an always-on-top one
     // is always-on-top itself); at the very top when the canvas is.
     const HWND above = ::GetWindow(source.canvas, GW_HWNDPREV);
-    Create(IDD_OVERLAY_CANVAS, &source.canvas);
-    MakeInertPopup(*this);
-    ModifyStyleEx(0, WS_EX_LAYERED);
+    Create(IDD_INK_TILE, &source.canvas);
     SetWindowRgn(shape, FALSE);
     SetWindowPos(above ? above : HWND_TOPMOST, area.left, area.top, area.right - area.left,
                  area.bottom - area.top, SWP_NOACTIVATE);
