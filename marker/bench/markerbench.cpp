@@ -81,7 +81,6 @@ public:
         Event(WM_LBUTTONDOWN, path.front());
         for (const POINT& pt : path) {
             cost.moves.push_back(Event(WM_MOUSEMOVE, pt));
-            m_fSlowestMove = std::max(m_fSlowestMove, cost.moves.back());
             m_allMoves.push_back(cost.moves.back());
         }
         cost.commit = Event(WM_LBUTTONUP, path.back());
@@ -117,13 +116,12 @@ public:
         PumpMessages();
     }
 
-    double SlowestMove() const { return m_fSlowestMove; }
     double SlowestRouterCall() const { return m_fSlowestRouterCall; }
     // Every move timed since ForgetSlowest, in the order they came.
     const std::vector<double>& AllMoves() const { return m_allMoves; }
     void ForgetSlowest()
     {
-        m_fSlowestMove = m_fSlowestRouterCall = 0;
+        m_fSlowestRouterCall = 0;
         m_allMoves.clear();
     }
 
@@ -142,7 +140,6 @@ private:
 
     MarkerApp m_app;
     LARGE_INTEGER m_frequency;
-    double m_fSlowestMove = 0;
     double m_fSlowestRouterCall = 0;
     std::vector<double> m_allMoves;
 };
@@ -272,11 +269,11 @@ InkFigures MeasureInk(Bench& bench, bool smooth)
     InkFigures figures;
     figures.freehand = FreehandStroke(bench);
     figures.committed = CommittedStrokes(bench);
-    figures.slowestMove = bench.SlowestMove();
     figures.slowestRouterCall = bench.SlowestRouterCall();
     std::vector<double> moves = bench.AllMoves();
     std::sort(moves.begin(), moves.end());
     figures.moves = static_cast<double>(moves.size());
+    figures.slowestMove = moves.empty() ? 0 : moves.back();
     figures.moveAtPerMille999 = moves.empty() ? 0 : moves[moves.size() * 999 / 1000];
     figures.movesOverFrame =
         static_cast<double>(moves.end() - std::upper_bound(moves.begin(), moves.end(), kFrameMilliseconds));

@@ -47,7 +47,6 @@ public:
     Descriptor &operator=(const Descriptor &) = delete;
 
     bool sync() const { return fd >= 0 && ::fsync(fd) == 0; }
-    bool startWriteback() const { return fd >= 0 && startWritebackOf(fd); }
 
 private:
     int fd;
@@ -139,13 +138,10 @@ bool syncFile(QFileDevice &file)
     return file.flush() && ::fsync(file.handle()) == 0;
 }
 
-// Every file's writing is started first; a file whose pages are on their way
-// when it is synced costs the sync little more than the wait, and the
-// journal of the volume is written once for all of them.
+// A staged file's pages are on their way to the disk since it was staged
+// (WrittenBackFile), so its sync costs little more than the wait.
 bool syncFiles(const QStringList &paths)
 {
-    for (const QString &path : paths)
-        Descriptor(path, O_RDONLY).startWriteback();
     bool synced = true;
     for (const QString &path : paths)
         synced = Descriptor(path, O_RDONLY).sync() && synced;

@@ -14,10 +14,8 @@ bool syncFile(const QString &path);
 // The same for a file open in file (one without a name, too).
 bool syncFile(QFileDevice &file);
 
-// Writes the files at paths to the disk, all before this returns. Where the
-// system can, the writing of all of them is started before the first is
-// waited for, so the disk takes them together: much cheaper than a flush
-// per file as each is staged, for a release of many small files.
+// Writes the files at paths to the disk, all before this returns. Files
+// written through a WrittenBackFile are mostly there already.
 bool syncFiles(const QStringList &paths);
 
 // A file that hands what is written to it on to the disk as it grows, every
