@@ -15,9 +15,9 @@ LayeredOverlay::LayeredOverlay(Handler handler) : m_handler(std::move(handler))
     wc.hInstance = instance;
     wc.lpszClassName = kWindowClass;
     ::RegisterClassW(&wc);  // fails harmlessly once the class exists
-    m_hWnd = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE |
-                                   WS_EX_TOPMOST,
-                               kWindowClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, this);
+    m_hWnd = ::CreateWindowExW(
+        WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, kWindowClass,
+        L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, this);
 }
 
 LayeredOverlay::~LayeredOverlay()

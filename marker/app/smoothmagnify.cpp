@@ -20,8 +20,9 @@ std::vector<Sample> Samples(int targetLength, int sourceLength, double scale)
     for (int i = 0; i < targetLength; ++i) {
         const double at = std::clamp((i + 0.5) / scale - 0.5, 0.0, static_cast<double>(sourceLength - 1));
         const int first = static_cast<int>(at);
-        samples[static_cast<std::size_t>(i)] = Sample{first, std::min(first + 1, sourceLength - 1),
-                                                      static_cast<std::uint32_t>(std::lround((at - first) * 256))};
+        samples[static_cast<std::size_t>(i)] =
+            Sample{first, std::min(first + 1, sourceLength - 1),
+                   static_cast<std::uint32_t>(std::lround((at - first) * 256))};
     }
     return samples;
 }

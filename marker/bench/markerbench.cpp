@@ -7,8 +7,8 @@
 // longest time a call of the router (what the hook does) took, and how
 // the slow moves are spread (the 99.9th percentile, the moves slower than
 // a frame). All of it for crisp ink, then for smooth ink, and the two side
-// by side. Then the views over the drawing: a pan move of the zoom at 4x,
-// median and slowest. The canvas, router, views and paints are the
+// by side. Then the views over the drawing: a pan move of the zoom at 4x
+// and a move of the spotlight, median and slowest. The canvas, router, views and paints are the
 // program's own; the events are fed to the application as the hook would
 // feed them.
 #include "app/markerapp.h"
@@ -349,11 +349,24 @@ MoveFigures ZoomPan(Bench& bench)
     return figures;
 }
 
+// The spotlight on, the pointer wandering over the screen.
+MoveFigures SpotlightMove(Bench& bench)
+{
+    bench.App().ShowSpotlight(true);
+    PumpMessages();
+    const MoveFigures figures = Moves(bench, Scribble(2000));
+    bench.App().ShowSpotlight(false);
+    PumpMessages();
+    return figures;
+}
+
 void PrintViews(Bench& bench)
 {
     std::printf("\nViews over the drawing (2 000 moves, each painted)      median  slowest\n");
     const MoveFigures zoom = ZoomPan(bench);
     std::printf("  %-52s %8.3f %8.3f\n", "zoom: pan move at 4x (ms)", zoom.median, zoom.slowest);
+    const MoveFigures spotlight = SpotlightMove(bench);
+    std::printf("  %-52s %8.3f %8.3f\n", "spotlight: move (ms)", spotlight.median, spotlight.slowest);
 }
 
 }  // namespace

@@ -170,10 +170,8 @@ protected:
         const RECT area = screen.Area();
         const int width = area.right - area.left, height = area.bottom - area.top;
         const long sourceWidth = std::lround(width / scale), sourceHeight = std::lround(height / scale);
-        const double sourceLeft =
-            std::lround(double(pointer.x) / (width - 1) * (width - sourceWidth));
-        const double sourceTop =
-            std::lround(double(pointer.y) / (height - 1) * (height - sourceHeight));
+        const double sourceLeft = std::lround(double(pointer.x) / (width - 1) * (width - sourceWidth));
+        const double sourceTop = std::lround(double(pointer.y) / (height - 1) * (height - sourceHeight));
         const RECT toolbar = Toolbar();
         MappingResult result;
         for (int y = 0; y < height; y += 5)
@@ -189,7 +187,7 @@ protected:
                 for (int dy = -kEvenReach; dy <= kEvenReach && even; ++dy)
                     for (int dx = -kEvenReach; dx <= kEvenReach && even; ++dx) {
                         const POINT around{std::clamp<LONG>(mapped.x + dx, 0, width - 1),
-                                         std::clamp<LONG>(mapped.y + dy, 0, height - 1)};
+                                           std::clamp<LONG>(mapped.y + dy, 0, height - 1)};
                         even = PictureAt(before, toolbar, around) == expected;
                     }
                 if (!even)

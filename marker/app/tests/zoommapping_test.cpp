@@ -15,8 +15,8 @@ TEST(ZoomScale, StepsThroughTheLadderWithinItsBounds)
         int steps;
         double to;
     } cases[] = {
-        {2.0, 3, 4.0},        {2.0, 6, 8.0},    {4.0, -3, 2.0},     {2.0, 1, 2.5198},
-        {2.0, -3, kMinScale}, {8.0, 1, 8.0},    {2.0, 20, 8.0},     {kMinScale, -1, kMinScale},
+        {2.0, 3, 4.0},        {2.0, 6, 8.0},  {4.0, -3, 2.0}, {2.0, 1, 2.5198},
+        {2.0, -3, kMinScale}, {8.0, 1, 8.0},  {2.0, 20, 8.0}, {kMinScale, -1, kMinScale},
         {2.3, 1, 2.5198},     {2.3, -1, 2.0},  // between two steps: to the next one
     };
     for (const Case& c : cases)
@@ -54,7 +54,8 @@ TEST(ZoomSource, TheMagnifiedPictureIsPannedTheSameWay)
     struct Case {
         POINT pointer;
         POINT origin;
-    } cases[] = {{{0, 0}, {0, 0}}, {{1279, 799}, {1280, 800}}, {{640, 400}, {641, 401}}, {{2000, -5}, {1280, 0}}};
+    } cases[] = {
+        {{0, 0}, {0, 0}}, {{1279, 799}, {1280, 800}}, {{640, 400}, {641, 401}}, {{2000, -5}, {1280, 0}}};
     for (const Case& c : cases) {
         const POINT got = MagnifiedOrigin(monitor, magnified, c.pointer);
         EXPECT_EQ(c.origin.x, got.x) << c.pointer.x;
