@@ -84,6 +84,7 @@ private:
     SnapshotSaver m_snapshots{[this](const SnapshotResult& result) { ReportSnapshot(result); }};
     // The tool Ctrl+Alt+D switches drawing on with.
     ToolKind m_nDrawingTool = ToolHighlighter;
+    // The toolbar's menu is open: it has the keys.
     bool m_bMenuOpen = false;
 };
 
