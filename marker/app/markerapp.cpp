@@ -168,9 +168,7 @@ void MarkerApp::SelectTool(ToolKind tool)
 {
     ForEachCanvas([&](OverlayCanvas& canvas) { canvas.SelectTool(tool); });
     m_wndBoard.KeepBelow(m_dlgCanvas, GetMonitorLayout().VirtualScreen());
-    // The keyboard hook lives only while drawing: in release mode every key
-    // goes to the other programs untouched.
-    m_keyboard.SetDrawing(tool != ToolRelease);
+    UpdateKeyboardHook();
     if (tool != ToolRelease) {
         m_nDrawingTool = tool;
         settingsstore::SaveDrawingTool(tool);
@@ -179,9 +177,16 @@ void MarkerApp::SelectTool(ToolKind tool)
 
 void MarkerApp::StepPenWidth(int steps) { m_dlgToolbar.StepWidth(steps); }
 
-void MarkerApp::TypingChanged(bool typing)
+void MarkerApp::TypingChanged(bool) { UpdateKeyboardHook(); }
+
+// In release mode every key goes to the other programs untouched; a text
+// box takes every key, and so does the menu, whose Escape closes it and
+// does not switch drawing off (nor leaves the zoom).
+void MarkerApp::UpdateKeyboardHook()
 {
-    m_keyboard.SetDrawing(!typing && m_dlgCanvas.GetTool() != ToolRelease);
+    const bool keysElsewhere = DrawingCanvas().OpenBox() || m_bMenuOpen;
+    m_keyboard.SetDrawing(m_dlgCanvas.GetTool() != ToolRelease && !keysElsewhere);
+    m_zoom.TakeKeys(!keysElsewhere);
 }
 
 // Asked for every recorded mouse event: while drawing, the hook's own
@@ -230,6 +235,8 @@ void MarkerApp::SetSmoothInk(bool smooth)
 void MarkerApp::MenuOpen(bool open)
 {
     ForEachCanvas([&](OverlayCanvas& canvas) { canvas.HoldStrokes(open); });
+    m_bMenuOpen = open;
+    UpdateKeyboardHook();
 }
 
 bool MarkerApp::IsZoomed() const { return m_zoom.IsOpen(); }
@@ -240,6 +247,7 @@ void MarkerApp::ShowZoom(bool shown)
         m_zoom.Close();
     else if (!m_zoom.IsOpen())
         m_zoom.Open(m_dlgToolbar, m_dlgCanvas);
+    UpdateKeyboardHook();
     // The spotlight shows over the zoom too.
     if (m_spotlight.IsShown())
         m_spotlight.Raise();

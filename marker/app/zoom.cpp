@@ -87,14 +87,14 @@ void Zoom::Open(HWND leftOut, const OverlayCanvas& like)
     m_pInk->SelectTool(like.GetTool());
     m_bHeld = false;
     m_host.RaiseToolbar();
-    RegisterKeys();
+    TakeKeys(true);
 }
 
 void Zoom::Close()
 {
     if (!IsOpen())
         return;
-    UnregisterKeys();
+    TakeKeys(false);
     m_pInk.reset();
     m_pView.reset();
 }
@@ -155,14 +155,16 @@ bool Zoom::OnMessage(UINT message, WPARAM wParam)
     return true;
 }
 
-void Zoom::RegisterKeys()
+void Zoom::TakeKeys(bool take)
 {
-    for (const ZoomKey& key : kZoomKeys)
-        ::RegisterHotKey(m_window->GetSafeHwnd(), key.id, 0, key.key);
-}
-
-void Zoom::UnregisterKeys()
-{
-    for (const ZoomKey& key : kZoomKeys)
-        ::UnregisterHotKey(m_window->GetSafeHwnd(), key.id);
+    take = take && IsOpen();
+    if (take == m_bKeysTaken)
+        return;
+    m_bKeysTaken = take;
+    for (const ZoomKey& key : kZoomKeys) {
+        if (take)
+            ::RegisterHotKey(m_window->GetSafeHwnd(), key.id, 0, key.key);
+        else
+            ::UnregisterHotKey(m_window->GetSafeHwnd(), key.id);
+    }
 }

@@ -31,11 +31,16 @@ public:
     // tool, pen and kind of ink `like` draws with now.
     void Open(HWND leftOut, const OverlayCanvas& like);
     void Close();
-    bool IsOpen() const { return m_pView != nullptr; }
+    // The ink is made last and goes first: while it exists, so does the view.
+    bool IsOpen() const { return m_pInk != nullptr; }
 
     // While open: the zoom's ink and its picture.
     OverlayCanvas* Ink() { return m_pInk.get(); }
     const ZoomView* View() const { return m_pView.get(); }
+
+    // Whether the zoom's keys (Up, Down, Escape) are its own while it is
+    // open: not while a menu or a text box needs them.
+    void TakeKeys(bool take);
 
     // One mouse event of the desktop while open, before the ink's router
     // sees it; false swallows it.
@@ -43,8 +48,6 @@ public:
 
 private:
     bool OnMessage(UINT message, WPARAM wParam);
-    void RegisterKeys();
-    void UnregisterKeys();
 
     CanvasHost& m_host;
     std::optional<MessageWindow> m_window;
@@ -52,4 +55,5 @@ private:
     std::unique_ptr<OverlayCanvas> m_pInk;
     // The picture holds still: something was drawn on it.
     bool m_bHeld = false;
+    bool m_bKeysTaken = false;
 };

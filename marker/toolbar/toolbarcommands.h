@@ -36,7 +36,8 @@ public:
     // Shown clicks: a fading ring at every press.
     virtual bool AreClicksShown() const = 0;
     virtual void ShowClicks(bool shown) = 0;
-    // While the toolbar's menu is open, clicks go to it and draw nothing.
+    // While the toolbar's menu is open, clicks go to it and draw nothing,
+    // and every key is its own (the drawing-mode keys are off).
     virtual void MenuOpen(bool open) = 0;
 
 protected:
