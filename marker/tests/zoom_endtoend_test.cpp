@@ -11,6 +11,7 @@
 #include "tests/markerprocess.h"
 #include "tests/mouseinput.h"
 #include "tests/screen.h"
+#include "tests/zoomchecks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,83 +24,7 @@
 namespace {
 
 constexpr COLORREF kBlue = 0x00FF0000;
-constexpr int kBlock = 32;
 constexpr POINT kRestingPoint{640, 760};
-// The smoothing's tolerance: a pixel is compared only where the picture is
-// one colour within kEvenReach pixels of its mapped point (away from the
-// edges of blocks and strokes, which smoothing blends, and from the
-// rounding of where the magnified picture begins), and then within
-// kTolerance levels per channel.
-constexpr int kTolerance = 2;
-constexpr int kEvenReach = 2;
-
-// The blocks of the window under everything: no two neighbours alike,
-// none blue (the pen) and none the canvas's key colour.
-COLORREF PatternAt(int x, int y)
-{
-    const int bx = x / kBlock;
-    const int by = y / kBlock;
-    return RGB(40 + (bx * 53) % 160, 30 + (by * 71) % 200, 60 + ((bx + by) * 37) % 150);
-}
-
-// A window of the fixed blocks over the whole screen.
-class PatternWindow {
-public:
-    PatternWindow()
-    {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &PatternWindow::Proc;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.lpszClassName = "LumbraZoomPattern";
-        ::RegisterClassA(&wc);
-        const RECT screen = ScreenRect();
-        m_hWnd = ::CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP,
-                                   screen.left, screen.top, screen.right - screen.left,
-                                   screen.bottom - screen.top, nullptr, nullptr, wc.hInstance, nullptr);
-        ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
-        ::UpdateWindow(m_hWnd);
-    }
-    ~PatternWindow() { ::DestroyWindow(m_hWnd); }
-    PatternWindow(const PatternWindow&) = delete;
-    PatternWindow& operator=(const PatternWindow&) = delete;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_MOUSEACTIVATE)
-            return MA_NOACTIVATE;
-        if (message == WM_ERASEBKGND)
-            return 1;
-        if (message == WM_PAINT) {
-            PAINTSTRUCT ps;
-            HDC dc = ::BeginPaint(hWnd, &ps);
-            for (int y = 0; y < ps.rcPaint.bottom; y += kBlock)
-                for (int x = 0; x < ps.rcPaint.right; x += kBlock) {
-                    const HBRUSH brush = ::CreateSolidBrush(PatternAt(x, y));
-                    const RECT block{x, y, x + kBlock, y + kBlock};
-                    ::FillRect(dc, &block, brush);
-                    ::DeleteObject(brush);
-                }
-            ::EndPaint(hWnd, &ps);
-            return 0;
-        }
-        return ::DefWindowProcA(hWnd, message, wParam, lParam);
-    }
-    HWND m_hWnd;
-};
-
-bool Near(COLORREF a, COLORREF b)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) <= kTolerance &&
-           std::abs(GetGValue(a) - GetGValue(b)) <= kTolerance &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= kTolerance;
-}
-
-struct MappingResult {
-    int checked = 0;
-    int wrong = 0;
-    POINT firstWrong{-1, -1};
-};
 
 class ZoomEndToEnd : public testing::Test {
 protected:
@@ -154,65 +79,18 @@ protected:
         return rc;
     }
 
-    // What the zoom's picture holds at `pt`: the screen as it was, without
-    // the toolbar (the blocks show where it was).
-    static COLORREF PictureAt(const ScreenCapture& before, const RECT& toolbar, POINT pt)
-    {
-        return ::PtInRect(&toolbar, pt) ? PatternAt(pt.x, pt.y) : before.Pixel(pt.x, pt.y);
-    }
-
-    // Compares the screen, magnified `scale` times with the pointer at
-    // `pointer`, to the picture `before` mapped linearly: the pointer's
-    // place on the screen is the same fraction of the picture.
-    MappingResult CheckMapping(const ScreenCapture& before, double scale, POINT pointer)
-    {
-        const ScreenCapture screen;
-        const RECT area = screen.Area();
-        const int width = area.right - area.left, height = area.bottom - area.top;
-        const long sourceWidth = std::lround(width / scale), sourceHeight = std::lround(height / scale);
-        const double sourceLeft = std::lround(double(pointer.x) / (width - 1) * (width - sourceWidth));
-        const double sourceTop = std::lround(double(pointer.y) / (height - 1) * (height - sourceHeight));
-        const RECT toolbar = Toolbar();
-        MappingResult result;
-        for (int y = 0; y < height; y += 5)
-            for (int x = 0; x < width; x += 5) {
-                if (::PtInRect(&toolbar, POINT{x, y}) ||
-                    (std::abs(x - pointer.x) < 6 && std::abs(y - pointer.y) < 6))
-                    continue;
-                const double px = sourceLeft + (x + 0.5) * sourceWidth / width - 0.5;
-                const double py = sourceTop + (y + 0.5) * sourceHeight / height - 0.5;
-                const POINT mapped{std::lround(px), std::lround(py)};
-                const COLORREF expected = PictureAt(before, toolbar, mapped);
-                bool even = true;
-                for (int dy = -kEvenReach; dy <= kEvenReach && even; ++dy)
-                    for (int dx = -kEvenReach; dx <= kEvenReach && even; ++dx) {
-                        const POINT around{std::clamp<LONG>(mapped.x + dx, 0, width - 1),
-                                           std::clamp<LONG>(mapped.y + dy, 0, height - 1)};
-                        even = PictureAt(before, toolbar, around) == expected;
-                    }
-                if (!even)
-                    continue;
-                ++result.checked;
-                if (!Near(screen.Pixel(x, y), expected) && result.wrong++ == 0)
-                    result.firstWrong = POINT{x, y};
-            }
-        if (result.wrong)
-            screen.Save("zoom-wrong-" + std::to_string(int(scale * 100)) + "-" + std::to_string(pointer.x) +
-                        "-" + std::to_string(pointer.y));
-        return result;
-    }
-
     void ExpectMapping(const ScreenCapture& before, double scale, POINT pointer)
     {
         MoveAndSettle(pointer);
-        const MappingResult result = CheckMapping(before, scale, pointer);
+        const zoomchecks::MappingResult result =
+            zoomchecks::CheckMapping(before, ScreenRect(), Toolbar(), scale, pointer);
         EXPECT_GT(result.checked, 10000) << scale << "x";
         EXPECT_EQ(0, result.wrong) << scale << "x, pointer at " << pointer.x << "," << pointer.y
                                    << "; first wrong pixel at " << result.firstWrong.x << ","
                                    << result.firstWrong.y;
     }
 
-    PatternWindow m_pattern;
+    zoomchecks::PatternWindow m_pattern{ScreenRect()};
     MarkerProcess m_marker;
     HWND m_hToolbar = m_marker.WaitForToolbar();
 };
