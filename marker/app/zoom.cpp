@@ -28,17 +28,16 @@ RECT MonitorUnder(POINT pt)
     return info.rcMonitor;
 }
 
-// Handles this program's messages for `ms` milliseconds (the paints of
-// its own windows under the toolbar among them).
-void PumpFor(DWORD ms)
+// Lets this program's own windows under the toolbar paint for `ms`
+// milliseconds. Only paints: a command handled meanwhile (the zoom's key
+// again) would find the zoom half open.
+void PaintFor(DWORD ms)
 {
     const ULONGLONG end = ::GetTickCount64() + ms;
     while (::GetTickCount64() < end) {
         MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
+        while (::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
             ::DispatchMessageW(&msg);
-        }
         ::Sleep(5);
     }
 }
@@ -52,7 +51,7 @@ CBitmap PictureWithout(HWND leftOut, const RECT& monitor)
     if (hide) {
         ::SetWindowPos(leftOut, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        PumpFor(kRepaintWaitMs);
+        PaintFor(kRepaintWaitMs);
     }
     CBitmap picture = snapshot::CaptureScreen(monitor);
     if (hide)
@@ -95,8 +94,12 @@ void Zoom::Close()
     if (!IsOpen())
         return;
     TakeKeys(false);
+    const bool typing = m_pInk->OpenBox() != nullptr;
     m_pInk.reset();
     m_pView.reset();
+    // The keys a text box of the zoom had go back to where they were.
+    if (typing)
+        m_host.TypingChanged(false);
 }
 
 bool Zoom::OnMouseHook(UINT message, POINT pt, DWORD mouseData)

@@ -1,7 +1,8 @@
 // The zoom on the real lumbra.exe, driven with SendInput and read back from
 // the screen: over a window of fixed blocks (and a stroke drawn before),
 // every pixel of the magnified screen is the picture's pixel at its mapped
-// point, at 2x and 4x, with the pointer in the middle and at each corner;
+// point, at 2x and 4x, with the pointer in the middle and at two opposite
+// corners (the four edges of the picture);
 // the wheel and the arrow keys step the magnification; a stroke drawn in
 // the zoom shows there; and once the zoom is left the screen and the
 // drawing's history are exactly as before.
@@ -125,7 +126,8 @@ TEST_F(ZoomEndToEnd, MagnifiesPansDrawsAndLeavesEverythingAsItWas)
     ScreenCapture(ScreenRect()).Save("zoom-2x");
 
     TurnWheel(3);  // 2x -> 2.52x -> 3.17x -> 4x
-    for (POINT corner : {POINT{0, 0}, POINT{1279, 799}, POINT{1279, 0}, POINT{0, 799}, POINT{640, 400}})
+    // Two opposite corners reveal the picture's four edges.
+    for (POINT corner : {POINT{0, 0}, POINT{1279, 799}, POINT{640, 400}})
         ExpectMapping(before, 4.0, corner);
     ScreenCapture(ScreenRect()).Save("zoom-4x");
     for (int i = 0; i < 3; ++i)

@@ -77,8 +77,8 @@ PatternWindow::PatternWindow(const RECT& area)
 
 PatternWindow::~PatternWindow() { ::DestroyWindow(m_hWnd); }
 
-MappingResult CheckMapping(const ScreenCapture& before, const RECT& monitor, const RECT& toolbar, double scale,
-                           POINT pointer)
+MappingResult CheckMapping(const ScreenCapture& before, const RECT& monitor, const RECT& toolbar,
+                           double scale, POINT pointer)
 {
     const ScreenCapture screen(monitor);
     const int width = monitor.right - monitor.left, height = monitor.bottom - monitor.top;

@@ -40,7 +40,7 @@ struct MappingResult {
 // 2 pixels of its mapped point (away from the edges of blocks and strokes,
 // which smoothing blends), and then within 2 levels per channel; the
 // toolbar and the pointer's surroundings are left out.
-MappingResult CheckMapping(const ScreenCapture& before, const RECT& monitor, const RECT& toolbar, double scale,
-                           POINT pointer);
+MappingResult CheckMapping(const ScreenCapture& before, const RECT& monitor, const RECT& toolbar,
+                           double scale, POINT pointer);
 
 }  // namespace zoomchecks
