@@ -57,8 +57,8 @@ void Spotlight::Render(POINT pointer)
     const RECT screen = VirtualScreen();
     m_half = SIZE{screen.right - screen.left, screen.bottom - screen.top};
     const int width = 2 * m_half.cx, height = 2 * m_half.cy;
-    m_nShownRadius = ScaleToDpi(m_nRadius, GetDpiAtPoint(pointer));
-    const double radius = m_nShownRadius;
+    const int shownRadius = ScaleToDpi(m_nRadius, GetDpiAtPoint(pointer));
+    const double radius = shownRadius;
 
     DibSection picture(width, height);
     if (!picture.pixels)
@@ -67,7 +67,7 @@ void Spotlight::Render(POINT pointer)
     const std::uint32_t dim = std::uint32_t(kDimAlpha) << 24;
     std::fill(picture.pixels, picture.pixels + std::size_t(width) * height, dim);
     // The circle, its rim smoothed over one pixel.
-    const int reach = m_nShownRadius + 1;
+    const int reach = shownRadius + 1;
     for (int y = m_half.cy - reach; y <= m_half.cy + reach; ++y)
         for (int x = m_half.cx - reach; x <= m_half.cx + reach; ++x) {
             const double distance = std::hypot(x + 0.5 - m_half.cx, y + 0.5 - m_half.cy);
@@ -81,8 +81,8 @@ void Spotlight::Render(POINT pointer)
     CRgn shape;
     shape.CreateRectRgn(0, 0, width, height);
     CRgn circle;
-    circle.CreateEllipticRgn(m_half.cx - m_nShownRadius + 1, m_half.cy - m_nShownRadius + 1,
-                             m_half.cx + m_nShownRadius, m_half.cy + m_nShownRadius);
+    circle.CreateEllipticRgn(m_half.cx - shownRadius + 1, m_half.cy - shownRadius + 1,
+                             m_half.cx + shownRadius, m_half.cy + shownRadius);
     shape.CombineRgn(shape, circle, RGN_DIFF);
     m_pWindow->Show(picture, SIZE{width, height}, POINT{pointer.x - m_half.cx, pointer.y - m_half.cy},
                     std::move(shape));

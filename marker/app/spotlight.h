@@ -28,11 +28,8 @@ public:
 
     // The radius at 96 DPI, for the next time it shows.
     void SetRadius(int radius);
-    int Radius() const { return m_nRadius; }
     void Show(bool shown);
     bool IsShown() const { return m_pWindow != nullptr; }
-    // The radius in pixels as it shows now.
-    int ShownRadius() const { return m_nShownRadius; }
     // Puts the spotlight over every other always-on-top window (then the
     // toolbar over it).
     void Raise();
@@ -59,7 +56,6 @@ private:
     std::function<void(int)> m_radiusChanged;
     std::unique_ptr<LayeredOverlay> m_pWindow;
     int m_nRadius = kDefaultRadius;
-    int m_nShownRadius = 0;
     // The virtual screen's size: the circle's centre in the window.
     SIZE m_half{0, 0};
 };

@@ -34,9 +34,8 @@ public:
     // The ink is made last and goes first: while it exists, so does the view.
     bool IsOpen() const { return m_pInk != nullptr; }
 
-    // While open: the zoom's ink and its picture.
+    // While open: the zoom's ink.
     OverlayCanvas* Ink() { return m_pInk.get(); }
-    const ZoomView* View() const { return m_pView.get(); }
 
     // Whether the zoom's keys (Up, Down, Escape) are its own while it is
     // open: not while a menu or a text box needs them.

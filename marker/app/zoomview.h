@@ -26,11 +26,6 @@ public:
     // The next higher (`steps` > 0) or lower magnification, reached over
     // about 150 ms.
     void Step(int steps);
-    // The magnification shown now and the one it is heading for.
-    double Scale() const { return m_fScale; }
-    double TargetScale() const { return m_fTarget; }
-    // The part of the picture that shows now (picture coordinates).
-    RECT SourceRect() const;
 
 protected:
     BOOL OnEraseBkgnd(CDC* dc);
@@ -40,6 +35,8 @@ protected:
 
 private:
     SIZE MonitorSize() const;
+    // The part of the picture that shows now (picture coordinates).
+    RECT SourceRect() const;
     // Magnifies the picture smoothly at the magnification shown now, when
     // its size allows.
     void MagnifyPicture();
