@@ -2,6 +2,8 @@
 
 #include "durablefiles.h"
 
+#include "diskspace.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -54,23 +56,26 @@ private:
 #endif
 
 // Writes everything source holds to a temporary file beside path, syncs
-// it and renames it over path.
+// it and renames it over path. The temporary file goes when that fails.
 bool writeWhole(const QString &path, QIODevice &source)
 {
     const QString temporary = path + QStringLiteral(".new");
-    {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        char buffer[64 * 1024];
-        for (qint64 got; (got = source.read(buffer, sizeof buffer)) > 0;) {
-            if (file.write(buffer, got) != got)
-                return false;
-        }
-        if (!source.atEnd() || !syncFile(file))
-            return false;
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char buffer[64 * 1024];
+    bool written = true;
+    for (qint64 got; written && (got = source.read(buffer, sizeof buffer)) > 0;)
+        written = file.write(buffer, got) == got;
+    if (written && source.atEnd() && syncFile(file)) {
+        file.close();
+        if (replaceFile(temporary, path))
+            return true;
     }
-    return replaceFile(temporary, path);
+    // Keeps the failure's error for the caller.
+    const SystemErrorKept kept;
+    file.remove();
+    return false;
 }
 
 // The second name for volumes without hard links: a copy, whole before it
@@ -169,8 +174,10 @@ bool keepSecondName(const QString &existing, const QString &keep)
 
 bool WrittenBackFile::handOver()
 {
-    if (!flush())
+    if (!flush()) {
+        outOfSpace = outOfSpace || failedForLackOfSpace();
         return false;
+    }
 #ifndef Q_OS_WIN
     startWritebackOf(handle());
     sinceWriteback = 0;
@@ -181,6 +188,9 @@ bool WrittenBackFile::handOver()
 qint64 WrittenBackFile::writeData(const char *data, qint64 size)
 {
     const qint64 written = QFile::writeData(data, size);
+    // A short write ended with the failure that stopped it.
+    if (written < size)
+        outOfSpace = outOfSpace || failedForLackOfSpace();
 #ifndef Q_OS_WIN
     sinceWriteback += qMax<qint64>(written, 0);
     if (sinceWriteback >= WritebackStep) {

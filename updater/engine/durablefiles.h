@@ -30,12 +30,15 @@ public:
     // Hands everything written so far on to the system and the disk; false
     // when the system refused the data.
     bool handOver();
+    // Whether a write or a hand-over failed because the volume is full.
+    bool isOutOfSpace() const { return outOfSpace; }
 
 protected:
     qint64 writeData(const char *data, qint64 size) override;
 
 private:
     qint64 sinceWriteback = 0;
+    bool outOfSpace = false;
 };
 
 // Writes the folder's entries (renames, links, removals in it) to the disk.

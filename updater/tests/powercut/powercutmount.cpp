@@ -1,0 +1,72 @@
+// Mounting and unmounting powercutfs around a test's runs.
+
+#include "powercutmount.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A mount shows as a device other than its parent folder's.
+bool isMountPoint(const QString &path)
+{
+    struct stat folder, parent;
+    return ::stat(QFile::encodeName(path).constData(), &folder) == 0
+        && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &parent) == 0 && folder.st_dev != parent.st_dev;
+}
+
+bool fusermount(const QString &mountPoint, const QString &how)
+{
+    return QProcess::execute(QStringLiteral("fusermount3"), {how, mountPoint}) == 0;
+}
+
+} // namespace
+
+PowerCutMount::PowerCutMount(const QString &backing, const QString &mountPoint, const QStringList &options)
+    : mountPoint(mountPoint), logPath(backing + QStringLiteral(".log"))
+{
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(POWERCUTFS), QStringList {backing, mountPoint, logPath} + options);
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired() && process.state() != QProcess::NotRunning; QThread::msleep(2)) {
+        if (isMountPoint(mountPoint)) {
+            mounted = true;
+            return;
+        }
+    }
+    qWarning("powercutfs did not mount %s", qPrintable(mountPoint));
+}
+
+PowerCutMount::~PowerCutMount()
+{
+    if (mounted && !fusermount(mountPoint, QStringLiteral("-u")))
+        fusermount(mountPoint, QStringLiteral("-uz"));
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+QStringList PowerCutMount::unmount()
+{
+    // A process killed a moment ago may still hold a file open.
+    for (int attempt = 0; mounted && attempt < 100; ++attempt) {
+        mounted = !fusermount(mountPoint, QStringLiteral("-u"));
+        if (mounted)
+            QThread::msleep(20);
+    }
+    process.waitForFinished(30000);
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool PowerCutMount::isAvailable()
+{
+    return ::geteuid() == 0 && QFileInfo::exists(QStringLiteral("/dev/fuse"));
+}
