@@ -60,14 +60,21 @@ QString failedAt(const QString &name, bool *outOfSpace)
     return name;
 }
 
-// Syncs the folders holding the given files of the journal.
+// Syncs the folders holding the given files of the journal, and the
+// folders above them up to the application folder: a folder made on the
+// way (staging's, the backups') is on the disk only through its parent.
 void syncFoldersOf(const QDir &app, const QList<JournalEntry> &entries, QString JournalEntry::*path)
 {
     QSet<QString> folders;
-    for (const JournalEntry &entry : entries)
-        folders.insert(QFileInfo(app.filePath(entry.*path)).absolutePath());
+    for (const JournalEntry &entry : entries) {
+        for (QString folder = QFileInfo(entry.*path).path(); !folders.contains(folder); folder = QFileInfo(folder).path()) {
+            folders.insert(folder);
+            if (folder == QLatin1String("."))
+                break;
+        }
+    }
     for (const QString &folder : folders)
-        syncFolder(folder);
+        syncFolder(app.filePath(folder));
 }
 
 // Removes the files below the staging folder that match pattern, hidden
@@ -217,6 +224,9 @@ void complete(const QDir &app, const InstallJournal &journal, const QList<Journa
         qDebug() << "无法写入安装日志";
     removeBackups(app);
     removeStaged(app, QStringLiteral("*"));
+    // Gone for good before the journal: a staged copy back after a power
+    // cut would wait in the cache for nothing.
+    syncFoldersOf(app, entries, &JournalEntry::staged);
     const QFileInfoList oldCopies = app.entryInfoList(QStringList(OldMainProgramPattern));
     for (const QFileInfo &old : oldCopies) {
         qDebug() << "删除旧程序" << old.absoluteFilePath();

@@ -63,8 +63,7 @@ public:
     SmallVolume(const QString &folder, qint64 megabytes) : folder(folder), aside(folder + QStringLiteral("-aside"))
     {
         mounted = QDir().rename(folder, aside) && QDir().mkpath(folder)
-            && QProcess::execute(QStringLiteral("mount"),
-                   {"-t", "tmpfs", "-o", QStringLiteral("size=%1m").arg(megabytes), "tmpfs", folder})
+            && QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1m").arg(megabytes), "tmpfs", folder})
                 == 0;
         if (mounted)
             QProcess::execute(QStringLiteral("cp"), {"-a", aside + QStringLiteral("/."), folder});
@@ -165,10 +164,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("staging") << "write" << ".part";
-        QTest::newRow("journal") << "create" << "install.journal";
-        QTest::newRow("backups") << "link" << "/cache/backup/";
-        QTest::newRow("renames") << "rename" << ".dat /lib/";
+        QTest::newRow("staging") << "write"
+                                 << ".part";
+        QTest::newRow("journal") << "create"
+                                 << "install.journal";
+        QTest::newRow("backups") << "link"
+                                 << "/cache/backup/";
+        QTest::newRow("renames") << "rename"
+                                 << ".dat /lib/";
     }
 
     // The step is seeded among its kind: a clean run on a copy of the

@@ -36,3 +36,6 @@ add_dependencies(powercutmount powercutfs)
 # A full disk, on a small memory volume and on powercutfs filling up.
 updater_test(diskfull diskfull_test.cpp updatesandbox.cpp updatewindowrunner.cpp
              RESOURCES LIBRARIES releaseservers updatertestsupport powercutmount)
+
+# Power cuts at seeded changes of updates, self-replacements and recoveries.
+updater_test(powercut powercut_test.cpp updatesandbox.cpp LIBRARIES releaseservers powercutmount)

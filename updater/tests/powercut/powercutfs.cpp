@@ -127,13 +127,19 @@ bool readWhole(int fd, std::string &data)
     }
 }
 
+// fd may be open for writing only: the data is read through a descriptor
+// of its own.
 void recordFile(int id, int fd)
 {
     DurableFile &file = state.files[id];
     struct stat info;
     if (::fstat(fd, &info) == 0)
         file.mode = info.st_mode & 07777;
-    readWhole(fd, file.data);
+    const int reader = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader < 0 || !readWhole(reader, file.data))
+        std::fprintf(stderr, "powercutfs: cannot read what was synced\n");
+    if (reader >= 0)
+        ::close(reader);
 }
 
 Listing listingOf(const std::string &folder)
@@ -211,9 +217,12 @@ void rebuild(const std::string &folder, int id, std::map<int, std::string> &made
 
 void afterReboot()
 {
-    ::nftw(state.backing.c_str(), [](const char *path, const struct stat *info, int flag, struct FTW *at) {
-        return at->level == 0 ? 0 : removeOne(path, info, flag, at);
-    }, 64, FTW_DEPTH | FTW_PHYS);
+    ::nftw(
+        state.backing.c_str(),
+        [](const char *path, const struct stat *info, int flag, struct FTW *at) {
+            return at->level == 0 ? 0 : removeOne(path, info, flag, at);
+        },
+        64, FTW_DEPTH | FTW_PHYS);
     std::map<int, std::string> made;
     rebuild(state.backing, state.rootId, made);
 }
@@ -248,13 +257,11 @@ int result(int returned)
     return returned < 0 ? -errno : 0;
 }
 
-// Nothing cached by the kernel outlives a change made here; a file removed
-// while open goes at once (no hidden name taking its place).
+// A file removed while open goes at once (no hidden name taking its
+// place). The kernel's caches may keep names and attributes: every change
+// passes through here, and a cut ends the mount.
 void *doInit(fuse_conn_info *, fuse_config *config)
 {
-    config->attr_timeout = 0;
-    config->entry_timeout = 0;
-    config->negative_timeout = 0;
     config->hard_remove = 1;
     config->use_ino = 1;
     return nullptr;

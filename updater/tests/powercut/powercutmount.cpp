@@ -20,9 +20,13 @@ bool isMountPoint(const QString &path)
         && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &parent) == 0 && folder.st_dev != parent.st_dev;
 }
 
+// Quietly: a mount still busy for a moment is no news.
 bool fusermount(const QString &mountPoint, const QString &how)
 {
-    return QProcess::execute(QStringLiteral("fusermount3"), {how, mountPoint}) == 0;
+    QProcess fusermount;
+    fusermount.setStandardErrorFile(QProcess::nullDevice());
+    fusermount.start(QStringLiteral("fusermount3"), {how, mountPoint});
+    return fusermount.waitForFinished() && fusermount.exitStatus() == QProcess::NormalExit && fusermount.exitCode() == 0;
 }
 
 } // namespace
@@ -54,10 +58,10 @@ PowerCutMount::~PowerCutMount()
 QStringList PowerCutMount::unmount()
 {
     // A process killed a moment ago may still hold a file open.
-    for (int attempt = 0; mounted && attempt < 100; ++attempt) {
+    for (int attempt = 0; mounted && attempt < 400; ++attempt) {
         mounted = !fusermount(mountPoint, QStringLiteral("-u"));
         if (mounted)
-            QThread::msleep(20);
+            QThread::msleep(5);
     }
     process.waitForFinished(30000);
     QFile log(logPath);
