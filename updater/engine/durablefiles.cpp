@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -16,6 +20,30 @@
 #endif
 
 namespace {
+
+// Flushes waiting at once; more would only queue up in the file system.
+const int MaxParallelSyncs = 16;
+
+// Runs sync on every path, up to MaxParallelSyncs at a time; false when
+// any failed.
+bool syncEach(const QStringList &paths, bool (*sync)(const QString &))
+{
+    std::atomic<int> next {0};
+    std::atomic<bool> synced {true};
+    const auto work = [&] {
+        for (int index; (index = next++) < paths.size();) {
+            if (!sync(paths.at(index)))
+                synced = false;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int helper = 1; helper < qMin(int(paths.size()), MaxParallelSyncs); ++helper)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    return synced;
+}
 
 #ifndef Q_OS_WIN
 // How much a WrittenBackFile gathers before it hands it on to the disk.
@@ -107,14 +135,6 @@ bool syncFile(QFileDevice &file)
     return file.flush() && syncFile(file.fileName());
 }
 
-bool syncFiles(const QStringList &paths)
-{
-    bool synced = true;
-    for (const QString &path : paths)
-        synced = syncFile(path) && synced;
-    return synced;
-}
-
 bool syncFolder(const QString &)
 {
     return true; // the renames below are written through
@@ -143,16 +163,6 @@ bool syncFile(QFileDevice &file)
     return file.flush() && ::fsync(file.handle()) == 0;
 }
 
-// A staged file's pages are on their way to the disk since it was staged
-// (WrittenBackFile), so its sync costs little more than the wait.
-bool syncFiles(const QStringList &paths)
-{
-    bool synced = true;
-    for (const QString &path : paths)
-        synced = Descriptor(path, O_RDONLY).sync() && synced;
-    return synced;
-}
-
 bool syncFolder(const QString &path)
 {
     return Descriptor(path, O_RDONLY | O_DIRECTORY).sync();
@@ -171,6 +181,16 @@ bool keepSecondName(const QString &existing, const QString &keep)
 }
 
 #endif
+
+bool syncFiles(const QStringList &paths)
+{
+    return syncEach(paths, [](const QString &path) { return syncFile(path); });
+}
+
+bool syncFolders(const QStringList &paths)
+{
+    return syncEach(paths, syncFolder);
+}
 
 bool WrittenBackFile::handOver()
 {

@@ -73,8 +73,10 @@ void syncFoldersOf(const QDir &app, const QList<JournalEntry> &entries, QString 
                 break;
         }
     }
+    QStringList paths;
     for (const QString &folder : folders)
-        syncFolder(app.filePath(folder));
+        paths << app.filePath(folder);
+    syncFolders(paths);
 }
 
 // Removes the files below the staging folder that match pattern, hidden
@@ -120,8 +122,7 @@ void syncParentsOfCreatedFolders(const QDir &app, const QList<JournalEntry> &ent
                 break;
         }
     }
-    for (const QString &folder : parents)
-        syncFolder(folder);
+    syncFolders(parents.values());
 }
 
 // Makes the changes whose new file is still staged (the updater's own

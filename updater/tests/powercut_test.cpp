@@ -60,7 +60,8 @@ Release makeRelease()
         release.newFiles.insert(name, index < 50 ? "new " + old + old.left(index % 5 * 100) : "old " + old);
     }
     for (int index = 0; index < 12; ++index)
-        release.newFiles.insert(QStringLiteral("plugins/p%1/added%2.dat").arg(index % 3).arg(index), QByteArray::number(index).repeated(900));
+        release.newFiles.insert(
+            QStringLiteral("plugins/p%1/added%2.dat").arg(index % 3).arg(index), QByteArray::number(index).repeated(900));
     for (int index = 0; index < 3; ++index) {
         const QString name = QStringLiteral("data/large%1.bin").arg(index);
         const QByteArray block = QByteArray::number(index).repeated(1024);
@@ -137,7 +138,8 @@ QString placeOf(const QString &logLine)
         return QStringLiteral("self-replacement");
     if (from.startsWith(QLatin1String("/cache/backup")) || to.startsWith(QLatin1String("/cache/backup")))
         return QStringLiteral("backups");
-    if (kind == QLatin1String("rename") || ((kind == QLatin1String("fsyncdir") || kind == QLatin1String("mkdir")) && !from.startsWith(QLatin1String("/cache"))))
+    if (kind == QLatin1String("rename")
+        || ((kind == QLatin1String("fsyncdir") || kind == QLatin1String("mkdir")) && !from.startsWith(QLatin1String("/cache"))))
         return QStringLiteral("renames");
     if (kind == QLatin1String("fsync") || kind == QLatin1String("fsyncdir") || kind == QLatin1String("mkdir"))
         return QStringLiteral("staging");
@@ -219,8 +221,8 @@ private:
         const Files files = installedFiles(app());
         allNew = files == release.newFiles;
         const bool allOld = files == release.oldFiles;
-        const bool clean = !QFileInfo::exists(QDir(app()).filePath(InstallJournalName))
-            && !QFileInfo::exists(QDir(app()).filePath(BackupFolder));
+        const bool clean
+            = !QFileInfo::exists(QDir(app()).filePath(InstallJournalName)) && !QFileInfo::exists(QDir(app()).filePath(BackupFolder));
         if (outcome != int(UpdateRun::Outcome::ServerUnreachable) || !(allOld || allNew) || !clean) {
             qWarning("after the start with the server unreachable (outcome %d, journal or backups %s): %s\n%s", outcome,
                 clean ? "gone" : "left", qPrintable(describe(files, release)), lastLog.constData());
