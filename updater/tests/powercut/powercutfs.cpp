@@ -44,6 +44,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -459,6 +460,9 @@ int main(int argc, char **argv)
         std::perror(argv[3]);
         return 2;
     }
+    // A test that dies (its time-out) takes the mount with it: libfuse
+    // unmounts on SIGTERM.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     state.rootId = idOf(state.backing);
     recordTree(state.backing, state.rootId);
 
