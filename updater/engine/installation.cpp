@@ -157,9 +157,9 @@ QString applyStaged(const QDir &app, const QList<JournalEntry> &entries, bool wi
 // its target is about to change; a file that is only staged was not
 // touched, nor was a target whose rename failed (its new file is still
 // staged and the target is not that file: restoring it would fail the same
-// way, in use or protected as it is). The updater's own program is never replaced before the rest is
-// complete, so it has nothing to undo. False when an old file could not be
-// put back: its backup must then stay.
+// way, in use or protected as it is). The updater's own program is never
+// replaced before the rest is complete, so it has nothing to undo. False
+// when an old file could not be put back: its backup must then stay.
 bool rollBack(const QDir &app, const QList<JournalEntry> &entries)
 {
     bool restored = true;
