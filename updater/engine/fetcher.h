@@ -5,6 +5,7 @@
 #include "proxysetting.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QList>
@@ -50,6 +51,12 @@ struct FetchResult
 // Stall rules: once data has flowed in this Fetcher's life, a wait ends as
 // stalled after 5 s without data; before that a wait without any data ends
 // as stalled after 30 s (a server that accepts and never answers).
+// A connection that drops or is refused is tried again at once, on a new
+// connection (a kept one may have been closed by the server, or its TLS
+// session be no longer good for the server's data connections); once data
+// has flowed, again after 1, 2, 4 ... s as long as the time without data
+// stays within the stall limit (a short outage). Each try continues where
+// the sink ends.
 // TLS (HTTPS and FTPS) is verified against the system's trust store plus
 // any extra CA certificates. A redirect to another host is followed only to
 // https://, with the credentials kept only for the same host and port.
@@ -102,6 +109,9 @@ signals:
 private:
     static size_t onData(char *data, size_t, size_t size, void *self);
     static size_t onHeader(char *data, size_t, size_t size, void *self);
+    void transfer(const QUrl &url);
+    bool wait(int ms);
+    void failLostConnection();
     bool prepare(const QUrl &url, bool fresh);
     bool takeHeader(const QByteArray &line);
     bool take(const char *data, qint64 size);
@@ -117,6 +127,8 @@ private:
     ProxySetting proxy;
     QEventLoop loop;
     QTimer stallTimer;
+    QTimer pauseTimer; // between tries after a lost connection
+    QElapsedTimer sinceData; // since the current fetch's latest data
     std::vector<char> buffer;
     qint64 buffered = 0; // bytes in buffer not yet written to target
     char errorText[CURL_ERROR_SIZE] = {};
@@ -131,8 +143,12 @@ private:
     qint64 rangeStart = -1; // where its Content-Range starts
     QByteArray validator; // its ETag, or else its Last-Modified
     QUrl redirectTarget;
-    bool reconnect = false; // ask again on a new connection
-    bool mayReconnect = false; // once per fetch
+    bool lostConnection = false; // the try ended by losing its connection
+    struct
+    {
+        QNetworkReply::NetworkError error;
+        QString reason;
+    } lost; // how
     bool proxyChallenged = false; // the proxy asked for its account (407)
     FetchResult current;
     bool ended = false;
