@@ -462,7 +462,9 @@ private slots:
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, text, "1", "1", CriticalIcon}}));
         QCOMPARE(run.statuses, QStringList({InitialStatus, "状态：" + text}));
-        QVERIFY(run.openAtCompletion); // left open on its status
+        // A refusal closes the window by itself; any other failure leaves it
+        // open on its status.
+        QCOMPARE(run.openAtCompletion, exitCode != int(UpdateRefused));
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
         QVERIFY(!run.log.contains(FtpServerFixture::Password));
