@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QIODevice>
+#include <QMetaMethod>
 
 namespace {
 
@@ -155,8 +156,9 @@ void Fetcher::setStallLimits(int stallMs, int firstDataMs)
     firstDataLimitMs = firstDataMs;
 }
 
-FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, qint64 resumeFrom)
+FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, qint64 resumeFrom, const QByteArray &validator)
 {
+    givenValidator = validator;
     current = FetchResult();
     current.received = resumeFrom;
     if (cancelled) {
@@ -279,8 +281,12 @@ bool Fetcher::prepare(const QUrl &url, bool fresh)
     curl_easy_setopt(handle, CURLOPT_PROXY, proxyAddress.constData());
 
     curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, curl_off_t(resumeAt));
+    // An FTP file's modification time (MDTM) costs a command per file: it
+    // is asked for only when someone keeps or compares validators.
+    const bool validated = !givenValidator.isEmpty() || isSignalConnected(QMetaMethod::fromSignal(&Fetcher::validatorSeen));
+    curl_easy_setopt(handle, CURLOPT_FILETIME, long(!isHttp(url) && validated));
     requestHeaders.reset();
-    const QByteArray known = validators.value(url);
+    const QByteArray known = knownValidator(url);
     if (resumeAt > 0 && !known.isEmpty())
         appendTo(requestHeaders, ("If-Range: " + known).constData());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, requestHeaders.get());
@@ -292,12 +298,17 @@ size_t Fetcher::onHeader(char *data, size_t, size_t size, void *self)
     return static_cast<Fetcher *>(self)->takeHeader(QByteArray::fromRawData(data, int(size))) ? size : 0;
 }
 
-// Notes what the transfer needs of an HTTP response head (libcurl also
-// passes FTP replies, which need nothing); false to stop the transfer.
+QByteArray Fetcher::knownValidator(const QUrl &url) const
+{
+    return givenValidator.isEmpty() ? validators.value(url) : givenValidator;
+}
+
+// Notes what the transfer needs of an HTTP response head or of FTP replies;
+// false to stop the transfer.
 bool Fetcher::takeHeader(const QByteArray &line)
 {
     if (!isHttp(address))
-        return true;
+        return takeFtpReply(line);
     if (line.startsWith("HTTP/")) {
         // A new response: an interim one, or the real one.
         status = line.split(' ').value(1).toLong();
@@ -319,15 +330,44 @@ bool Fetcher::takeHeader(const QByteArray &line)
         return true;
 
     // The end of a successful head: is it the rest that was asked for?
-    const QByteArray known = validators.value(address);
-    if (resumeAt > 0 && (status != 206 || rangeStart != resumeAt || (!known.isEmpty() && validator != known))) {
-        current.resumeRefused = true;
-        end(FetchOutcome::Failed, QStringLiteral("the server does not continue where the staged part ends"));
-        return false;
-    }
-    if (!validator.isEmpty())
-        validators.insert(address, validator);
+    const QByteArray known = knownValidator(address);
+    if (resumeAt > 0 && (status != 206 || rangeStart != resumeAt || (!known.isEmpty() && validator != known)))
+        return refuseResume();
+    noteValidator();
     return true;
+}
+
+// The file's size and modification time (the "213" replies to SIZE and
+// MDTM) are its validator; the transfer's start ("150", "125") is where
+// a part that the file no longer continues is refused.
+bool Fetcher::takeFtpReply(const QByteArray &line)
+{
+    if (line.startsWith("213 ")) {
+        validator += (validator.isEmpty() ? "" : " ") + line.mid(4).trimmed();
+        return true;
+    }
+    if (!line.startsWith("150") && !line.startsWith("125"))
+        return true;
+    const QByteArray known = knownValidator(address);
+    if (resumeAt > 0 && !known.isEmpty() && validator != known)
+        return refuseResume();
+    noteValidator();
+    return true;
+}
+
+bool Fetcher::refuseResume()
+{
+    current.resumeRefused = true;
+    end(FetchOutcome::Failed, QStringLiteral("the server does not continue where the staged part ends"));
+    return false;
+}
+
+void Fetcher::noteValidator()
+{
+    if (validator.isEmpty())
+        return;
+    validators.insert(address, validator);
+    emit validatorSeen(validator);
 }
 
 size_t Fetcher::onData(char *data, size_t, size_t size, void *self)
@@ -416,9 +456,17 @@ void Fetcher::onFinished(CURLcode result)
 }
 
 // The connection could not be had again: the last loss is the failure.
+// Once data has flowed, the time without data went past the stall limit:
+// that counts as a stall, as with a server that keeps a silent connection.
 void Fetcher::failLostConnection()
 {
     ended = false;
+    if (dataFlowed) {
+        ++stalls;
+        emit stalled();
+        end(FetchOutcome::Stalled, lost.reason);
+        return;
+    }
     current.error = lost.error;
     end(FetchOutcome::Failed, lost.reason);
 }

@@ -55,8 +55,8 @@ struct FetchResult
 // connection (a kept one may have been closed by the server, or its TLS
 // session be no longer good for the server's data connections); once data
 // has flowed, again after 1, 2, 4 ... s as long as the time without data
-// stays within the stall limit (a short outage). Each try continues where
-// the sink ends.
+// stays within the stall limit (a short outage; past it, the fetch ends as
+// stalled). Each try continues where the sink ends.
 // TLS (HTTPS and FTPS) is verified against the system's trust store plus
 // any extra CA certificates. A redirect to another host is followed only to
 // https://, with the credentials kept only for the same host and port.
@@ -89,7 +89,12 @@ public:
     // earlier response of this Fetcher named a validator (ETag or
     // Last-Modified), only while it is unchanged; otherwise the result says
     // resumeRefused and nothing is written.
-    FetchResult fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit = -1, qint64 resumeFrom = 0);
+    // validator, when given, is the one the server named when the sink's
+    // bytes came (validatorSeen()), from a Fetcher before this one: the rest
+    // is taken only while the server names the same (FTP: the same size and
+    // modification time).
+    FetchResult fetch(
+        const QUrl &url, QIODevice &sink, qint64 sizeLimit = -1, qint64 resumeFrom = 0, const QByteArray &validator = QByteArray());
 
     // Ends a running wait as cancelled; every later fetch is cancelled at once.
     void cancel();
@@ -105,6 +110,10 @@ signals:
     void dataArrived(qint64 received);
     void stalled();
     void failed(QNetworkReply::NetworkError code);
+    // The server named the validator of the file being fetched (HTTP: ETag,
+    // or else Last-Modified; FTP: size and modification time, asked for only
+    // while this signal is connected), before the file's first byte.
+    void validatorSeen(const QByteArray &validator);
 
 private:
     static size_t onData(char *data, size_t, size_t size, void *self);
@@ -114,6 +123,10 @@ private:
     void failLostConnection();
     bool prepare(const QUrl &url, bool fresh);
     bool takeHeader(const QByteArray &line);
+    bool takeFtpReply(const QByteArray &line);
+    QByteArray knownValidator(const QUrl &url) const;
+    bool refuseResume();
+    void noteValidator();
     bool take(const char *data, qint64 size);
     void onFinished(CURLcode result);
     bool isProxyRefusal(CURLcode result) const;
@@ -141,7 +154,8 @@ private:
     qint64 resumeAt = 0;
     long status = 0; // of the latest HTTP response head
     qint64 rangeStart = -1; // where its Content-Range starts
-    QByteArray validator; // its ETag, or else its Last-Modified
+    QByteArray validator; // its ETag, or else its Last-Modified; FTP: SIZE and MDTM
+    QByteArray givenValidator; // for the current fetch, from the caller
     QUrl redirectTarget;
     bool lostConnection = false; // the try ended by losing its connection
     struct
