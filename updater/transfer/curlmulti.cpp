@@ -67,8 +67,13 @@ curl_socket_t CurlMulti::onOpen(void *self, curlsocktype, curl_sockaddr *address
     const curl_socket_t socket = openSocket(*address);
     if (socket != CURL_SOCKET_BAD) {
         auto *owner = static_cast<CurlMulti *>(self);
-        owner->sockets[socket].opened = true;
-        owner->arm(socket, owner->sockets[socket]);
+        SocketWatch &watched = owner->sockets[socket];
+        // Whatever was noted of an earlier socket of the same number is gone with it.
+        retire(watched.read);
+        retire(watched.write);
+        watched = SocketWatch();
+        watched.opened = true;
+        owner->arm(socket, watched);
     }
     return socket;
 }
@@ -170,7 +175,7 @@ void CurlMulti::onReady(curl_socket_t socket, QSocketNotifier::Type type)
     performAll();
     found = sockets.find(socket);
     if (found != sockets.end() && found->second.curlWants == CURL_POLL_NONE) {
-        found->second.unreadLeft = type == QSocketNotifier::Read && unreadBytes(socket) > 0;
+        found->second.unreadLeft = type == QSocketNotifier::Read && hasPendingInput(socket);
         arm(socket, found->second);
     }
     reportFinished();

@@ -53,7 +53,7 @@ private:
         int curlWants = CURL_POLL_NONE; // what libcurl asks to watch
         bool opened = false; // libcurl opened it through openSocket
         bool connected = false; // it has been writable once
-        bool unreadLeft = false; // libcurl left data unread: not its turn yet
+        bool unreadLeft = false; // libcurl left data (or the end) unread: not its turn yet
         std::unique_ptr<QSocketNotifier> read;
         std::unique_ptr<QSocketNotifier> write;
     };

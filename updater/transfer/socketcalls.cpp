@@ -2,7 +2,6 @@
 
 #include "socketcalls.h"
 
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,8 +15,8 @@ void closeSocket(curl_socket_t socket)
     close(socket);
 }
 
-long unreadBytes(curl_socket_t socket)
+bool hasPendingInput(curl_socket_t socket)
 {
-    int unread = 0;
-    return ioctl(socket, FIONREAD, &unread) == 0 ? unread : 0;
+    char byte = 0;
+    return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
 }

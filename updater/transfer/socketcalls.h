@@ -7,5 +7,6 @@
 // Opens a socket as libcurl would for address (CURLOPT_OPENSOCKETFUNCTION).
 curl_socket_t openSocket(const curl_sockaddr &address);
 void closeSocket(curl_socket_t socket);
-// Bytes received on socket and not yet read; 0 also when that cannot be told.
-long unreadBytes(curl_socket_t socket);
+// Whether reading socket (non-blocking, as libcurl's are) would not wait:
+// data not yet read, or its end.
+bool hasPendingInput(curl_socket_t socket);

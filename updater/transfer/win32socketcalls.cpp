@@ -14,8 +14,8 @@ void closeSocket(curl_socket_t socket)
     closesocket(socket);
 }
 
-long unreadBytes(curl_socket_t socket)
+bool hasPendingInput(curl_socket_t socket)
 {
-    u_long unread = 0;
-    return ioctlsocket(socket, FIONREAD, &unread) == 0 ? long(unread) : 0;
+    char byte = 0;
+    return recv(socket, &byte, 1, MSG_PEEK) >= 0;
 }
