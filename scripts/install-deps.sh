@@ -22,6 +22,8 @@ packages=(
   # updater tests: an HTTP proxy, a SOCKS5 proxy, FTP over TLS (pyftpdlib's
   # and vsftpd, a server that demands the TLS session be reused)
   tinyproxy dante-server python3-openssl vsftpd
+  # updater tests: a file system that forgets unsynced data at a power cut
+  fuse3 libfuse3-dev
   # updater: fuzzing the manifest reader (clang's libFuzzer and sanitizers)
   clang libclang-rt-14-dev
   # both

@@ -3,10 +3,11 @@
 # updater/CMakePresets.json: "updater" (build/updater) by default, or the one
 # named first, e.g. "updater-sanitize" (address and undefined-behaviour
 # sanitizers, build/updater-sanitize). Further arguments go to ctest
-# (e.g. -R fetcher). GUI tests run on the offscreen platform; the start-up
-# test and the tests under Wine start their own sessions
-# (scripts/lib/session.sh). Screenshots and logs land in artifacts/updater/
-# (artifacts/updater-sanitize/).
+# (e.g. -R fetcher). Before the tests, every header of the libraries is
+# compiled on its own (CMake's header sets). GUI tests run on the offscreen
+# platform; the start-up test and the tests under Wine start their own
+# sessions (scripts/lib/session.sh). Screenshots and logs land in
+# artifacts/updater/ (artifacts/updater-sanitize/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=updater
@@ -16,6 +17,8 @@ mkdir -p "../artifacts/$preset"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 status=0
+# Every header of the updater's libraries compiles on its own.
+cmake --build --preset "$preset" --target all_verify_interface_header_sets || status=1
 ctest --preset "$preset" "$@" || status=1
 echo "Updater test artefacts: $(cd "../artifacts/$preset" && pwd)"
 exit $status

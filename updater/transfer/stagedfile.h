@@ -44,6 +44,13 @@ public:
     // executable, startable. False when it could not; the part is then gone.
     bool commit(bool executable);
 
+    // Whether opening, writing or committing failed because the volume is full.
+    bool isOutOfSpace() const { return outOfSpace || part.isOutOfSpace(); }
+
+    // Bytes of the file already on the volume: the whole staged file, or
+    // the part a later StagedFile would continue.
+    static qint64 heldBytes(const QString &destination, qint64 size, const QString &sha256);
+
 private:
     void forgetValidator();
 
@@ -52,4 +59,5 @@ private:
     QString validatorPath;
     QByteArray storedValidator;
     bool listedHash; // the part is checked against the file's SHA-256 at the end
+    bool outOfSpace = false;
 };
