@@ -5,14 +5,16 @@
 set(ENGINE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(UPDATER_SOURCE_DIR ${ENGINE_TESTS_DIR}/..)
 
-# The test FTP server, the test web server (HTTP and HTTPS) and the test
+# The test FTP server, vsftpd, the test web server (HTTP and HTTPS) and the test
 # proxies as child processes; shared with the end-to-end tests.
 add_library(releaseservers STATIC ${ENGINE_TESTS_DIR}/serverprocess.cpp ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp
-            ${ENGINE_TESTS_DIR}/webserverfixture.cpp ${ENGINE_TESTS_DIR}/proxyserverfixture.cpp)
+            ${ENGINE_TESTS_DIR}/webserverfixture.cpp ${ENGINE_TESTS_DIR}/proxyserverfixture.cpp
+            ${ENGINE_TESTS_DIR}/vsftpdserverfixture.cpp)
 target_include_directories(releaseservers PUBLIC ${ENGINE_TESTS_DIR})
 target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${ENGINE_TESTS_DIR}/ftpserver.py"
                            WEBSERVER_SCRIPT="${ENGINE_TESTS_DIR}/webserver.py"
-                           PROXYSERVER_SCRIPT="${ENGINE_TESTS_DIR}/proxyserver.py")
+                           PROXYSERVER_SCRIPT="${ENGINE_TESTS_DIR}/proxyserver.py"
+                           VSFTPDSERVER_SCRIPT="${ENGINE_TESTS_DIR}/vsftpdserver.py")
 target_link_libraries(releaseservers PUBLIC Qt5::Core)
 
 # Program files with and without version resources, built with the MinGW

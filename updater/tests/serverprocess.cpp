@@ -1,5 +1,7 @@
 #include "serverprocess.h"
 
+#include <QTimer>
+
 namespace {
 
 // The interpreter that sees the system's pyftpdlib package.
@@ -18,6 +20,8 @@ ServerProcess::~ServerProcess()
 QList<int> ServerProcess::start(const QString &script, const QStringList &arguments)
 {
     stop();
+    lastScript = script;
+    lastArguments = arguments;
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(Python, QStringList {script} + arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(StartTimeoutMs))
@@ -38,6 +42,13 @@ QList<int> ServerProcess::start(const QString &script, const QStringList &argume
         ports << port;
     }
     return ports;
+}
+
+void ServerProcess::outage(int ms, const QStringList &moreArguments)
+{
+    stop();
+    const QStringList arguments = lastArguments + moreArguments;
+    QTimer::singleShot(ms, &process, [this, arguments] { start(lastScript, arguments); });
 }
 
 void ServerProcess::stop()

@@ -19,7 +19,12 @@ public:
     // its first line; the ports on it, or an empty list when it did not start.
     QList<int> start(const QString &script, const QStringList &arguments);
     void stop();
+    // Stops the server now and, after ms (from the event loop), starts it
+    // again as last started plus moreArguments (which keep its ports).
+    void outage(int ms, const QStringList &moreArguments);
 
 private:
     QProcess process;
+    QString lastScript;
+    QStringList lastArguments;
 };

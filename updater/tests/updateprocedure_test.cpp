@@ -419,7 +419,10 @@ private slots:
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(run.log.contains("close QtDownload"));
         QCOMPARE(run.exitCode, int(UpdateTimedOut));
-        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
+        // Nothing installed; the file (listed without a hash) leaves its part
+        // with the server's validator, for the next run to continue.
+        QCOMPARE(appFilesWithoutUpdater(sandbox),
+            QStringList({"cache/update_temp/.slow.bin.4000000.part", "cache/update_temp/.slow.bin.4000000.validator.part"}));
     }
 
     // A run that cannot fetch or read its manifest says which, in a box and
@@ -462,7 +465,9 @@ private slots:
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, text, "1", "1", CriticalIcon}}));
         QCOMPARE(run.statuses, QStringList({InitialStatus, "状态：" + text}));
-        QVERIFY(run.openAtCompletion); // left open on its status
+        // A refusal closes the window by itself; any other failure leaves it
+        // open on its status.
+        QCOMPARE(run.openAtCompletion, exitCode != int(UpdateRefused));
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
         QVERIFY(!run.log.contains(FtpServerFixture::Password));
