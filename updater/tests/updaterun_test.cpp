@@ -131,6 +131,19 @@ private:
     QString server() const { return root.filePath(QStringLiteral("server")); }
     QString release() const { return root.filePath(QStringLiteral("server/~repair")); }
 
+    // Serves the release over "ftp" or "https" (trusted by `app`); the base
+    // address, empty when the web server did not start.
+    QString serve(const QString &scheme, Application &app)
+    {
+        if (scheme == QLatin1String("ftp"))
+            return ftp.start(server());
+        if (!web.start(server()))
+            return QString();
+        app.trust(web.caCertificatePath());
+        return web.httpsBase();
+    }
+    qint64 bytesSent(const QString &scheme) const { return scheme == QLatin1String("ftp") ? ftp.bytesSent() : web.bytesSent(); }
+
 private slots:
     void init()
     {
@@ -206,15 +219,9 @@ private slots:
         QVERIFY(writeLarge(release() + QStringLiteral("/large.bin"), LargeSize, "end"));
         QVERIFY(writeManifest(release()));
         Application app;
-        QString base;
-        if (scheme == QLatin1String("ftp")) {
-            base = ftp.start(server());
-        } else {
-            QVERIFY(web.start(server()));
-            base = web.httpsBase();
-            app.trust(web.caCertificatePath());
-        }
-        const auto sent = [&] { return scheme == QLatin1String("ftp") ? ftp.bytesSent() : web.bytesSent(); };
+        const QString base = serve(scheme, app);
+        QVERIFY(!base.isEmpty());
+        const auto sent = [&] { return bytesSent(scheme); };
         qint64 sentBefore = 0;
         const auto outage = [&] {
             if (scheme == QLatin1String("ftp"))
@@ -265,15 +272,9 @@ private slots:
         };
         QVERIFY(publish("first"));
         Application app;
-        QString base;
-        if (scheme == QLatin1String("ftp")) {
-            base = ftp.start(server());
-        } else {
-            QVERIFY(web.start(server()));
-            base = web.httpsBase();
-            app.trust(web.caCertificatePath());
-        }
-        const auto sent = [&] { return scheme == QLatin1String("ftp") ? ftp.bytesSent() : web.bytesSent(); };
+        const QString base = serve(scheme, app);
+        QVERIFY(!base.isEmpty());
+        const auto sent = [&] { return bytesSent(scheme); };
         QCOMPARE(app.run(base, QString(), LargeSize / 2), UpdateRun::Outcome::Cancelled);
         QVERIFY(!QFileInfo::exists(app.path(QStringLiteral("large.bin"))));
         // What the server sent before it saw the end (more than arrived: the
