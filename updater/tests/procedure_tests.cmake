@@ -19,7 +19,7 @@ updater_test(updatetrust updatetrust_test.cpp updatesandbox.cpp updatewindowrunn
 set_tests_properties(updatetrust PROPERTIES TIMEOUT 600)
 
 # Installations killed at random moments; the program is its own installer.
-updater_test(installkill installkill_test.cpp updatesandbox.cpp LIBRARIES releaseservers)
+updater_test(installkill installkill_test.cpp updatesandbox.cpp releasefiles.cpp LIBRARIES releaseservers)
 
 # The power-cut file system: a pass-through FUSE file system that forgets
 # what was not made durable (tests/powercut/powercutfs.cpp).
@@ -38,4 +38,4 @@ updater_test(diskfull diskfull_test.cpp updatesandbox.cpp updatewindowrunner.cpp
              RESOURCES LIBRARIES releaseservers updatertestsupport powercutmount)
 
 # Power cuts at seeded changes of updates, self-replacements and recoveries.
-updater_test(powercut powercut_test.cpp updatesandbox.cpp LIBRARIES releaseservers powercutmount)
+updater_test(powercut powercut_test.cpp updatesandbox.cpp releasefiles.cpp LIBRARIES releaseservers powercutmount)
