@@ -300,15 +300,17 @@ private slots:
         QCOMPARE(QFileInfo(sandbox.appPath("empty.dat")).size(), 0);
     }
 
-    // The last file comes slowly, so its status is current long enough to show.
+    // The last file comes slowly (one byte more than the server's first
+    // chunk, so it pauses in the middle), so its status is current long
+    // enough to show.
     void statusShowsPositions()
     {
         UpdateSandbox sandbox;
-        const QByteArray slowBytes(16384, 'c');
+        const QByteArray slowBytes(16385, 'c');
         sandbox.writeReleaseFile("a.txt", "a.txt");
         sandbox.writeReleaseFile("b.txt", "b.txt");
         sandbox.writeReleaseFile("c.txt", slowBytes);
-        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "16384"}, {"a.txt", "5"}, {"b.txt", "5"}}));
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "16385"}, {"a.txt", "5"}, {"b.txt", "5"}}));
 
         const WindowRun run = sandbox.run(server.start(sandbox.serverRoot(), {{"c.txt", FtpServerFixture::Slow}}));
 
