@@ -149,6 +149,10 @@ def interrupt(name, command, folder, under_way):
 def main():
     if len(sys.argv) != 2 or sys.argv[1] not in ("marker", "updater"):
         sys.exit(__doc__)
+    # Started in the background by a shell without job control, this process
+    # inherits SIGINT ignored, and so would the runs (a shell cannot trap a
+    # signal ignored when it started): they get Ctrl-C's default.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     if ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1) != 0:
         sys.exit("cannot become a child subreaper")
     passed = [interrupt(*run) for run in RUNS if run[2] == sys.argv[1]]
