@@ -139,13 +139,6 @@ Fetcher::Fetcher(QObject *parent) : QObject(parent), easy(curl_easy_init()), buf
 // The easy handle is a member after the multi handle: it goes first.
 Fetcher::~Fetcher() = default;
 
-void Fetcher::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
-{
-    extraCaCertificates.clear();
-    for (const QSslCertificate &certificate : certificates)
-        extraCaCertificates += certificate.toPem();
-}
-
 void Fetcher::setStallLimits(int stallMs, int firstDataMs)
 {
     stallLimitMs = stallMs;

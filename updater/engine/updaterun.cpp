@@ -22,7 +22,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSslCertificate>
 #include <QTemporaryFile>
 
 namespace {
@@ -81,10 +80,11 @@ void UpdateRun::trustExtraCaCertificates()
     const QString path = appPath(ExtraCaCertificatesFile);
     if (!QFile::exists(path))
         return;
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
-    if (certificates.isEmpty())
+    QFile file(path);
+    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!pem.contains("-----BEGIN CERTIFICATE-----"))
         qDebug() << "没有可用的证书" << ExtraCaCertificatesFile;
-    transfers.setExtraCaCertificates(certificates);
+    transfers.setExtraCaCertificates(pem);
 }
 
 QString UpdateRun::appPath(const QString &relative) const

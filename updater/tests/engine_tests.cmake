@@ -9,6 +9,13 @@ set(UPDATER_SOURCE_DIR ${ENGINE_TESTS_DIR}/..)
 # proxies as child processes; shared with the end-to-end tests.
 add_library(releaseservers STATIC ${ENGINE_TESTS_DIR}/serverprocess.cpp ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp
             ${ENGINE_TESTS_DIR}/webserverfixture.cpp ${ENGINE_TESTS_DIR}/proxyserverfixture.cpp)
+if(WIN32)
+  # Started by tests/serverbroker.py, reached over a local connection.
+  target_sources(releaseservers PRIVATE ${ENGINE_TESTS_DIR}/win32serverprocess.cpp)
+  target_link_libraries(releaseservers PUBLIC Qt5::Network ws2_32)
+else()
+  target_sources(releaseservers PRIVATE ${ENGINE_TESTS_DIR}/unixserverprocess.cpp)
+endif()
 target_include_directories(releaseservers PUBLIC ${ENGINE_TESTS_DIR})
 target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${ENGINE_TESTS_DIR}/ftpserver.py"
                            WEBSERVER_SCRIPT="${ENGINE_TESTS_DIR}/webserver.py"

@@ -82,8 +82,14 @@ private:
 
     void trustTestCa(Fetcher &fetcher)
     {
-        fetcher.setExtraCaCertificates(
-            QSslCertificate::fromPath(web.caCertificatePath()) + QSslCertificate::fromPath(ftp.caCertificatePath()));
+        // The FTP server has a CA only when it speaks TLS.
+        QByteArray pem;
+        for (const QString &path : {web.caCertificatePath(), ftp.caCertificatePath()}) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                pem += file.readAll();
+        }
+        fetcher.setExtraCaCertificates(pem);
     }
 
 private slots:

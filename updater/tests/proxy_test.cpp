@@ -54,7 +54,9 @@ private:
     FetchResult fetchThrough(const QString &proxyText, const QString &address, QByteArray *bytes = nullptr)
     {
         Fetcher fetcher;
-        fetcher.setExtraCaCertificates(QSslCertificate::fromPath(web.caCertificatePath()));
+        QFile ca(web.caCertificatePath());
+        if (ca.open(QIODevice::ReadOnly))
+            fetcher.setExtraCaCertificates(ca.readAll());
         fetcher.setProxy(ProxySetting::fromText(proxyText));
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
