@@ -304,6 +304,8 @@ main() {
     echo "windows-deps: fetching Debian's source packages"
     compute_keys online
     if [ ! -d "$prefix" ]; then
+        echo "windows-deps: the Windows libraries are not all built yet; building them now, once" \
+            "(about 35 minutes with two processors, Qt most of it; reused afterwards from $cache)"
         # What an interrupted build left (one build at a time: the lock).
         rm -rf "$cache/work"
         for name in "${packages[@]}"; do build_package "$name"; done

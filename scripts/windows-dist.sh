@@ -62,13 +62,13 @@ make_dist() {
         "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
 
     echo "windows-dist: building lumbra.exe (build/marker-dist)"
-    cmake --preset marker -B build/marker-dist -DBUILD_TESTING=OFF >/dev/null
+    cmake -S marker --preset marker -B build/marker-dist -DBUILD_TESTING=OFF >/dev/null
     cmake --build build/marker-dist --target lumbra -j 2 >/dev/null
 
     rm -rf "$dist" dist/windows.zip
     mkdir -p "$dist/platforms" "$dist/styles"
     copy_with_imports "$build/download.exe" "$dist"
-    copy_with_imports build/marker-dist/lumbra.exe "$dist"
+    copy_with_imports build/marker-dist/bin/lumbra.exe "$dist"
     copy_with_imports "$prefix/plugins/platforms/qwindows.dll" "$dist/platforms"
     copy_with_imports "$prefix/plugins/styles/qwindowsvistastyle.dll" "$dist/styles"
     # Debug sections are of no use to users.

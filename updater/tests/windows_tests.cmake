@@ -1,0 +1,19 @@
+# The Windows build's tests: the same test programs, run through Wine (the
+# toolchain's emulator) inside the session scripts/lib/session.sh
+# updater-windows, which starts the test servers for them
+# (serverbroker.py). Included by this folder's CMakeLists.txt instead of its
+# Linux environment.
+
+# The DLLs: the libraries of scripts/windows-deps.sh and the MinGW runtime,
+# found through WINEPATH; Qt's plugins through QT_PLUGIN_PATH.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+                OUTPUT_VARIABLE mingw_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
+                OUTPUT_VARIABLE mingw_threads OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(mingw_runtime ${mingw_runtime} DIRECTORY)
+get_filename_component(mingw_threads ${mingw_threads} DIRECTORY)
+set(UPDATER_WINEPATH "Z:${WINDOWS_DEPS_PREFIX}/bin\\;Z:${mingw_runtime}\\;Z:${mingw_threads}")
+
+get_directory_property(updater_tests TESTS)
+set_property(TEST ${updater_tests} APPEND PROPERTY ENVIRONMENT
+  QT_QPA_PLATFORM=offscreen "WINEPATH=${UPDATER_WINEPATH}" "QT_PLUGIN_PATH=Z:${WINDOWS_DEPS_PREFIX}/plugins")
