@@ -87,6 +87,7 @@ BEGIN_MESSAGE_MAP(VanishingInk::StrokeWindow, CDialog)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
+VanishingInk::VanishingInk() = default;
 VanishingInk::~VanishingInk() = default;
 
 void VanishingInk::Add(CWnd& canvas, HRGN stroke, COLORREF color, bool fades)

@@ -21,7 +21,9 @@ public:
     static constexpr UINT kLifetimeMs = 2000;
     static constexpr UINT kFadeMs = 500;
 
-    VanishingInk() = default;
+    // Both in the .cpp, where StrokeWindow is complete: a defaulted one here
+    // would destroy the windows where their type is unknown.
+    VanishingInk();
     ~VanishingInk();
     VanishingInk(const VanishingInk&) = delete;
     VanishingInk& operator=(const VanishingInk&) = delete;

@@ -58,10 +58,10 @@ set(windows_query ${CMAKE_CURRENT_BINARY_DIR}/windowsversionquery.exe)
 add_custom_command(
   OUTPUT ${windows_query}
   COMMAND ${MINGW_GXX} -std=c++17 -O2 -municode -static -static-libgcc -static-libstdc++
-          -I${UPDATER_SOURCE_DIR}/engine ${ENGINE_TESTS_DIR}/windowsversionquery.cpp
-          ${UPDATER_SOURCE_DIR}/engine/win32productversion.cpp -lversion -o ${windows_query}
-  DEPENDS ${ENGINE_TESTS_DIR}/windowsversionquery.cpp ${UPDATER_SOURCE_DIR}/engine/win32productversion.cpp
-          ${UPDATER_SOURCE_DIR}/engine/win32productversion.h
+          -I${UPDATER_SOURCE_DIR}/version ${ENGINE_TESTS_DIR}/windowsversionquery.cpp
+          ${UPDATER_SOURCE_DIR}/version/win32productversion.cpp -lversion -o ${windows_query}
+  DEPENDS ${ENGINE_TESTS_DIR}/windowsversionquery.cpp ${UPDATER_SOURCE_DIR}/version/win32productversion.cpp
+          ${UPDATER_SOURCE_DIR}/version/win32productversion.h
   VERBATIM)
 add_custom_target(versionfixtures ALL
   DEPENDS ${fixture_outputs} ${VERSION_FIXTURES_DIR}/none.exe ${VERSION_FIXTURES_DIR}/notaprogram.txt
@@ -69,8 +69,8 @@ add_custom_target(versionfixtures ALL
 
 # The reader on its own, with the address and undefined-behaviour sanitizers.
 add_executable(programversion_test ${ENGINE_TESTS_DIR}/programversion_test.cpp
-               ${UPDATER_SOURCE_DIR}/engine/programversion.cpp)
-target_include_directories(programversion_test PRIVATE ${UPDATER_SOURCE_DIR}/engine)
+               ${UPDATER_SOURCE_DIR}/version/programversion.cpp)
+target_include_directories(programversion_test PRIVATE ${UPDATER_SOURCE_DIR}/version)
 target_compile_definitions(programversion_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
 target_compile_options(programversion_test PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all)
 target_link_options(programversion_test PRIVATE -fsanitize=address,undefined)

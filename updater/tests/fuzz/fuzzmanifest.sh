@@ -6,15 +6,15 @@
 # Usage: fuzzmanifest.sh WORK_FOLDER SECONDS
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-engine=$here/../../engine
+release=$here/../../release
 work=$1 seconds=$2
 command -v clang++ >/dev/null || { echo "clang++ not installed"; exit 77; }
 mkdir -p "$work/seeds" "$work/corpus" "$work/crashes"
 
 fuzzer=$work/manifestreader_fuzz
 clang++ -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$engine" $(pkg-config --cflags Qt5Core) \
-  "$here/manifestreader_fuzz.cpp" "$engine/manifestreader.cpp" "$engine/manifest.cpp" \
+  -I"$release" $(pkg-config --cflags Qt5Core) \
+  "$here/manifestreader_fuzz.cpp" "$release/manifestreader.cpp" "$release/manifest.cpp" \
   $(pkg-config --libs Qt5Core) -o "$fuzzer"
 
 # Seeds: a real manifest and the shapes an attacker would try first.
