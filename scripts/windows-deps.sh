@@ -181,8 +181,10 @@ recipe_libsodium() {
         make -j "$jobs" && make install DESTDIR="$3")
 }
 
+# MinGW has both clock_gettime and GetTickCount64, which this nghttp2 does
+# not build with together: it takes Windows' clock.
 recipe_nghttp2() {
-    cmake_package "$1" "$2" "$3" "$4" -DENABLE_LIB_ONLY=ON -DENABLE_SHARED_LIB=ON \
+    cmake_package "$1" "$2" "$3" "$4" -DHAVE_CLOCK_GETTIME=OFF -DENABLE_LIB_ONLY=ON -DENABLE_SHARED_LIB=ON \
         -DENABLE_STATIC_LIB=OFF -DENABLE_DOC=OFF -DENABLE_APP=OFF -DENABLE_HPACK_TOOLS=OFF \
         -DENABLE_EXAMPLES=OFF -DENABLE_PYTHON_BINDINGS=OFF -DWITH_LIBXML2=OFF -DWITH_JEMALLOC=OFF
 }
@@ -253,8 +255,12 @@ build_package() {
     echo "windows-deps: $name ${version[$name]}: building (log: $work.log)"
     started=$SECONDS
     unpack_source "${source_package[$name]}" "${version[$name]}" "$work/source"
-    if ! (set -e; PATH=$tools:$PATH "recipe_$name" "$work/source" "$final" "$work/stage" "$deps") \
-        >"$work.log" 2>&1; then
+    # Not in a tested context, so that the recipe stops at its first failure.
+    set +e
+    (set -e; PATH=$tools:$PATH "recipe_$name" "$work/source" "$final" "$work/stage" "$deps") >"$work.log" 2>&1
+    local status=$?
+    set -e
+    if [ $status -ne 0 ]; then
         tail -n 20 "$work.log" >&2
         fail "building $name ${version[$name]} failed (whole log: $work.log)"
     fi

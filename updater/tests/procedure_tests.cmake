@@ -15,8 +15,10 @@ set_tests_properties(updateprocedure PROPERTIES TIMEOUT 600)
 
 # Signed manifests, verified files and all-or-nothing installation, end to end.
 updater_test(updatetrust updatetrust_test.cpp updatesandbox.cpp updatewindowrunner.cpp
-             RESOURCES LIBRARIES releaseservers updatertestsupport)
+             RESOURCES LIBRARIES releaseservers updatertestsupport testsigner)
 set_tests_properties(updatetrust PROPERTIES TIMEOUT 600)
 
 # Installations killed at random moments; the program is its own installer.
-updater_test(installkill installkill_test.cpp updatesandbox.cpp LIBRARIES releaseservers)
+if(NOT WIN32)
+  updater_test(installkill installkill_test.cpp updatesandbox.cpp LIBRARIES releaseservers)
+endif()

@@ -4,6 +4,18 @@
 # (serverbroker.py). Included by this folder's CMakeLists.txt instead of its
 # Linux environment.
 
+# Not in the Windows build, each for its reason:
+#   startup               reads the real window back through X11
+#   installkill           watches the installation with inotify and runs
+#                         the POSIX self-replacement script
+#   largefile             reads its peak memory from /proc; 5 GiB through
+#                         Wine would take most of the lane's time
+#   filehelpers           makes files immutable through a Linux ioctl
+#   programversion(_windows)  the Linux reader under sanitizers; Windows's
+#                         reader is tested under Wine by the Linux lane
+#   selfreplacescript_windows, manifestreader_fuzz  Linux-side drivers of
+#                         Wine and of clang's libFuzzer
+
 # The DLLs: the libraries of scripts/windows-deps.sh and the MinGW runtime,
 # found through WINEPATH; Qt's plugins through QT_PLUGIN_PATH.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
