@@ -15,10 +15,10 @@ dist=dist/windows
 objdump=x86_64-w64-mingw32-objdump
 
 # The DLLs every Windows (7 and later) has; the programs may import these.
-system_dlls=" advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll d3d11.dll d3d9.dll dnsapi.dll
- dwmapi.dll dwrite.dll dxgi.dll gdi32.dll imm32.dll iphlpapi.dll kernel32.dll mpr.dll msvcrt.dll netapi32.dll
- normaliz.dll ole32.dll oleaut32.dll rpcrt4.dll secur32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll
- userenv.dll uxtheme.dll version.dll winmm.dll winspool.drv wldap32.dll ws2_32.dll wtsapi32.dll "
+system_dlls=$(echo advapi32 bcrypt comctl32 comdlg32 crypt32 d3d11 d3d9 dnsapi dwmapi dwrite dxgi gdi32 imm32 \
+    iphlpapi kernel32 mpr msvcrt netapi32 normaliz ole32 oleaut32 rpcrt4 secur32 setupapi shell32 shlwapi \
+    user32 userenv uxtheme version windowscodecs winmm wldap32 ws2_32 wtsapi32 | sed 's/\([a-z0-9_]*\)/\1.dll/g')
+system_dlls=" $system_dlls winspool.drv "
 
 imports() {
     "$objdump" -p "$1" | awk '/DLL Name:/ { print tolower($3) }'

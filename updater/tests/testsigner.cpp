@@ -18,8 +18,7 @@ QByteArray signDetached(const QByteArray &message, const QByteArray &secretKey)
 
 } // namespace
 
-TestSigner::TestSigner()
-    : keyId(8, '\0'), publicKey(crypto_sign_PUBLICKEYBYTES, '\0'), secretKey(crypto_sign_SECRETKEYBYTES, '\0')
+TestSigner::TestSigner() : keyId(8, '\0'), publicKey(crypto_sign_PUBLICKEYBYTES, '\0'), secretKey(crypto_sign_SECRETKEYBYTES, '\0')
 {
     if (sodium_init() < 0)
         qFatal("libsodium could not start");
@@ -37,7 +36,8 @@ QByteArray TestSigner::signatureFile(const QByteArray &message, bool legacy) con
     QByteArray signedBytes = message;
     if (!legacy) {
         signedBytes = QByteArray(crypto_generichash_BYTES_MAX, '\0');
-        crypto_generichash(reinterpret_cast<unsigned char *>(signedBytes.data()), signedBytes.size(), bytes(message), message.size(), nullptr, 0);
+        crypto_generichash(
+            reinterpret_cast<unsigned char *>(signedBytes.data()), signedBytes.size(), bytes(message), message.size(), nullptr, 0);
     }
     const QByteArray signature = signDetached(signedBytes, secretKey);
     const QByteArray trustedComment = "timestamp:1700000000";

@@ -11,6 +11,9 @@
 #   largefile             reads its peak memory from /proc; 5 GiB through
 #                         Wine would take most of the lane's time
 #   filehelpers           makes files immutable through a Linux ioctl
+#   minisign              checks the verifier against the minisign program,
+#                         a Linux one here (its Debian source is not
+#                         reachable for a Windows build)
 #   programversion(_windows)  the Linux reader under sanitizers; Windows's
 #                         reader is tested under Wine by the Linux lane
 #   selfreplacescript_windows, manifestreader_fuzz  Linux-side drivers of
