@@ -49,8 +49,11 @@ update_source_lists() {
     mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
     write_source_list
     # shellcheck disable=SC2046
-    apt-get $(apt_options) -qq update >"$cache/apt/update.log" 2>&1 ||
-        fail "cannot reach Debian's source packages (apt-get update failed, see $cache/apt/update.log)"
+    if ! apt-get $(apt_options) -qq update >"$cache/apt/update.log" 2>&1; then
+        compgen -G "$cache/apt/lists/*Sources*" >/dev/null ||
+            fail "cannot reach Debian's source packages (apt-get update failed, see $cache/apt/update.log)"
+        echo "windows-deps: cannot reach Debian's source packages; taking the lists fetched before"
+    fi
 }
 
 # The deb-src entries mirror the machine's binary entries (same addresses,

@@ -17,9 +17,9 @@ else()
   target_sources(releaseservers PRIVATE ${ENGINE_TESTS_DIR}/unixserverprocess.cpp)
 endif()
 target_include_directories(releaseservers PUBLIC ${ENGINE_TESTS_DIR})
-target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${ENGINE_TESTS_DIR}/ftpserver.py"
-                           WEBSERVER_SCRIPT="${ENGINE_TESTS_DIR}/webserver.py"
-                           PROXYSERVER_SCRIPT="${ENGINE_TESTS_DIR}/proxyserver.py")
+target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/ftpserver.py"
+                           WEBSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/webserver.py"
+                           PROXYSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/proxyserver.py")
 target_link_libraries(releaseservers PUBLIC Qt5::Core)
 
 # Program files with and without version resources, built with the MinGW

@@ -9,7 +9,7 @@ updater_test(manifestname manifestname_test.cpp)
 # application folder and runs the window there with --run-window.
 updater_test(updateprocedure updateprocedure_test.cpp updatesandbox.cpp updatewindowrunner.cpp
              RESOURCES LIBRARIES releaseservers updatertestsupport)
-target_compile_definitions(updateprocedure_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
+target_compile_definitions(updateprocedure_test PRIVATE VERSION_FIXTURES_DIR="${UPDATER_HOST_DRIVE}${VERSION_FIXTURES_DIR}")
 add_dependencies(updateprocedure_test versionfixtures)
 set_tests_properties(updateprocedure PROPERTIES TIMEOUT 600)
 
