@@ -218,7 +218,7 @@ recipe_qtbase() {
 # from Windows.
 recipe_openssl() {
     (cd "$1" && ./Configure mingw64 --cross-compile-prefix="$tools/$triplet-" --prefix="$2" --libdir=lib \
-        shared no-tests no-docs &&
+        shared no-tests &&
         make -j "$jobs" build_libs && make install_dev DESTDIR="$3")
 }
 
