@@ -21,6 +21,8 @@ packages=(
   libcurl4-openssl-dev libzstd-dev
   # updater tests: an HTTP proxy, a SOCKS5 proxy, FTP over TLS
   tinyproxy dante-server python3-openssl
+  # updater tests: a file system that forgets unsynced data at a power cut
+  fuse3 libfuse3-dev
   # updater: fuzzing the manifest reader (clang's libFuzzer and sanitizers)
   clang libclang-rt-14-dev
   # both

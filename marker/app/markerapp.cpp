@@ -165,9 +165,7 @@ void MarkerApp::SelectTool(ToolKind tool)
 {
     m_dlgCanvas.SelectTool(tool);
     m_wndBoard.KeepBelow(m_dlgCanvas, GetMonitorLayout().VirtualScreen());
-    // The keyboard hook lives only while drawing: in release mode every key
-    // goes to the other programs untouched.
-    m_keyboard.SetDrawing(tool != ToolRelease);
+    UpdateKeyboardHook();
     if (tool != ToolRelease) {
         m_nDrawingTool = tool;
         settingsstore::SaveDrawingTool(tool);
@@ -176,9 +174,14 @@ void MarkerApp::SelectTool(ToolKind tool)
 
 void MarkerApp::StepPenWidth(int steps) { m_dlgToolbar.StepWidth(steps); }
 
-void MarkerApp::TypingChanged(bool typing)
+void MarkerApp::TypingChanged(bool) { UpdateKeyboardHook(); }
+
+// In release mode every key goes to the other programs untouched; a text
+// box takes every key, and so does the menu, whose Escape closes it and
+// does not switch drawing off.
+void MarkerApp::UpdateKeyboardHook()
 {
-    m_keyboard.SetDrawing(!typing && m_dlgCanvas.GetTool() != ToolRelease);
+    m_keyboard.SetDrawing(m_dlgCanvas.GetTool() != ToolRelease && !m_dlgCanvas.OpenBox() && !m_bMenuOpen);
 }
 
 // Asked for every recorded mouse event: while drawing, the hook's own
@@ -222,7 +225,12 @@ void MarkerApp::SetSmoothInk(bool smooth)
     settingsstore::SaveSmoothInk(smooth);
 }
 
-void MarkerApp::MenuOpen(bool open) { m_dlgCanvas.HoldStrokes(open); }
+void MarkerApp::MenuOpen(bool open)
+{
+    m_dlgCanvas.HoldStrokes(open);
+    m_bMenuOpen = open;
+    UpdateKeyboardHook();
+}
 
 void MarkerApp::ToolbarMoved(POINT topLeft) { settingsstore::SaveToolbarPosition(topLeft); }
 

@@ -73,6 +73,9 @@ private:
     POINT CursorWindowParking() const;
     void OnKeyCommand(KeyCommand command) override;
     void ChooseToolFromKeyboard(ToolKind tool);
+    // Installs the keyboard hook while a drawing tool is active and neither
+    // a text box nor the toolbar's menu has the keys, removes it otherwise.
+    void UpdateKeyboardHook();
     void ReportSnapshot(const SnapshotResult& result);
 
     StartupCalls m_calls;
@@ -81,6 +84,8 @@ private:
     SnapshotSaver m_snapshots{[this](const SnapshotResult& result) { ReportSnapshot(result); }};
     // The tool Ctrl+Alt+D switches drawing on with.
     ToolKind m_nDrawingTool = ToolHighlighter;
+    // The toolbar's menu is open: it has the keys.
+    bool m_bMenuOpen = false;
 };
 
 MarkerApp& GetMarkerApp();

@@ -1,7 +1,8 @@
 // What the mouse hook does with each event of the desktop while a drawing
 // tool is active: strokes from left presses, moves and releases anywhere
 // outside the toolbar; right clicks taken away from the system and turned
-// into the toolbar's Release command; Ctrl+wheel turned into the next pen
+// into the toolbar's Release command (a right press outside the toolbar is
+// such a click wherever it is released); Ctrl+wheel turned into the next pen
 // width; with the text tool, a press opens a text box, and the box's own
 // rectangle is left to it. It runs inside the hook call, so it only decides
 // and records: the canvas applies the strokes' events from its message
@@ -10,16 +11,21 @@
 
 #include "canvas/overlaycanvas.h"
 
+#include <utility>
+
 bool g_bLeftButtonDown = false;
+bool g_bRightPressTaken = false;
 
 bool OverlayCanvas::OnMouseHook(UINT message, POINT pt, DWORD mouseData)
 {
+    const bool takenRightRelease = message == WM_RBUTTONUP && std::exchange(g_bRightPressTaken, false);
     if (m_nTool == ToolRelease || m_bStrokesHeld) {
         g_bLeftButtonDown = false;
-        return true;
+        // Its press reached no window: neither does the release.
+        return !takenRightRelease;
     }
 
-    if (!m_bStrokeOpen) {
+    if (!m_bStrokeOpen && !takenRightRelease) {
         const RECT toolbar = m_host.GetToolbarRect();
         RECT box{0, 0, 0, 0};
         if (m_pTextBox)
@@ -56,6 +62,7 @@ bool OverlayCanvas::RouteDrawingEvent(UINT message, POINT pt, DWORD mouseData)
         m_bStrokeOpen = false;
         return true;
     case WM_RBUTTONDOWN:
+        g_bRightPressTaken = true;
         if (m_bStrokeOpen)
             Record(StrokeEvent::Kind::Discard, pt);
         m_bStrokeOpen = false;

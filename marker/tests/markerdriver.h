@@ -1,10 +1,11 @@
 // Driving a running lumbra.exe from an end-to-end test: waiting until it has
-// handled the input sent so far, its tool buttons, and the balloon notices
-// and menus it shows.
+// handled the input sent so far, its tool buttons, the balloon notices and
+// menus it shows, and the choices it has stored.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 // Lets the marker handle the input sent so far and paint.
@@ -71,4 +72,15 @@ inline HWND ShownMenu(DWORD processId)
         },
         reinterpret_cast<LPARAM>(&search));
     return search.menu;
+}
+
+// The smooth-ink choice the marker has stored (none until one is made).
+inline std::optional<DWORD> StoredSmoothInk()
+{
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Kelvo\\Screen marker", L"SmoothInk", RRF_RT_REG_DWORD,
+                       nullptr, &value, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
 }

@@ -27,7 +27,8 @@ public:
     virtual void ShowWhiteboard(bool shown) = 0;
     virtual bool IsBlackboardShown() const = 0;
     virtual void ShowBlackboard(bool shown) = 0;
-    // While the toolbar's menu is open, clicks go to it and draw nothing.
+    // While the toolbar's menu is open, clicks go to it and draw nothing,
+    // and every key is its own (the drawing-mode keys are off).
     virtual void MenuOpen(bool open) = 0;
 
 protected:

@@ -3,6 +3,7 @@
 #include "framework/displayscale.h"
 #include "framework/edgekeepingscale.h"
 #include "res/toolbar/toolbar_ids.h"
+#include "toolbar/toolbarkeys.h"
 #include "toolbar/toolbarmenu.h"
 
 #include <algorithm>
@@ -255,6 +256,18 @@ void ToolbarDialog::OnClear() { m_commands.ClearAll(); }
 void ToolbarDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }
 
 void ToolbarDialog::OnCancel() { CDialog::OnCancel(); }
+
+// The modal loop offers every message of the thread here: only the
+// toolbar's own keys are looked at.
+BOOL ToolbarDialog::PreTranslateMessage(MSG* msg)
+{
+    if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
+        return FALSE;
+    const bool onCommandButton = msg->hwnd == m_btnClear.GetSafeHwnd() ||
+                                 msg->hwnd == m_btnClose.GetSafeHwnd() ||
+                                 msg->hwnd == m_btnMinimize.GetSafeHwnd();
+    return ToolbarDropsKey(*msg, onCommandButton);
+}
 
 // The dialog manager turns a close request into the Cancel command.
 void ToolbarDialog::OnClose() { Default(); }

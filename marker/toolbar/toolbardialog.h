@@ -43,6 +43,8 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnCancel() override;
+    // Drops the keys the toolbar must not act on (toolbarkeys.h).
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     void OnHighlighter();
     void OnLine();

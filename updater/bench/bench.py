@@ -236,7 +236,7 @@ def run_curl_once(server, names, target):
     return fetched, time.monotonic() - start
 
 
-def bench(label, files, program, manifest_tool):
+def bench(label, files, program, manifest_tool, before=None):
     with tempfile.TemporaryDirectory(prefix="updater-bench-", dir=os.environ.get("BENCH_TMP")) as root:
         release = make_release(root, files)
         # Written beside the release, so that it does not list itself.
@@ -248,7 +248,7 @@ def bench(label, files, program, manifest_tool):
         largest = max(size for _, size in files)
         print(f"{label}:")
         for scheme, Server in SERVERS.items():
-            curl_runs, synced_runs, updater_runs, peak_kib = [], [], [], 0
+            curl_runs, synced_runs, updater_runs, before_runs, peak_kib = [], [], [], [], 0
             with Server(os.path.join(root, "server")) as server:
                 for _ in range(REPEAT):
                     curl_dir = os.path.join(root, "curl-" + scheme)
@@ -258,14 +258,18 @@ def bench(label, files, program, manifest_tool):
                     synced_runs.append(synced)
                     shutil.rmtree(curl_dir)
                     app = os.path.join(root, "app-" + scheme)
-                    os.makedirs(app)
-                    seconds, peak, _ = run_updater(program, server, app)
-                    updater_runs.append(seconds)
-                    peak_kib = max(peak_kib, peak)
-                    for name, size in files:
-                        if os.path.getsize(os.path.join(app, name)) != size:
-                            raise RuntimeError(f"{name} was not installed completely")
-                    shutil.rmtree(app)
+                    for runs, updater in ((updater_runs, program), (before_runs, before)):
+                        if not updater:
+                            continue
+                        os.makedirs(app)
+                        seconds, peak, _ = run_updater(updater, server, app)
+                        runs.append(seconds)
+                        if updater == program:
+                            peak_kib = max(peak_kib, peak)
+                        for name, size in files:
+                            if os.path.getsize(os.path.join(app, name)) != size:
+                                raise RuntimeError(f"{name} was not installed completely")
+                        shutil.rmtree(app)
             curl_seconds = statistics.median(curl_runs)
             synced_seconds = statistics.median(synced_runs)
             updater_seconds = statistics.median(updater_runs)
@@ -274,6 +278,10 @@ def bench(label, files, program, manifest_tool):
                   f"   download peak memory {peak_kib / 1024:6.1f} MiB (largest file {largest / MIB:.3f} MiB)")
             print(f"  {'':15}  curl, its files then synced {synced_seconds:6.2f} s   "
                   f"download / (curl + sync) = {updater_seconds / synced_seconds:5.2f}")
+            if before_runs:
+                before_seconds = statistics.median(before_runs)
+                print(f"  {'':15}  download before {before_seconds:6.2f} s   "
+                      f"before / (curl + sync) = {before_seconds / synced_seconds:5.2f}")
             sys.stdout.flush()
 
 
@@ -341,12 +349,13 @@ def main():
     parser.add_argument("manifest_tool")
     parser.add_argument("--large-mib", type=int, default=256)
     parser.add_argument("--small-count", type=int, default=500)
+    parser.add_argument("--before", help="another build of download, timed beside it in the same rows")
     args = parser.parse_args()
     bench(f"one file of {args.large_mib} MiB", [("large.bin", args.large_mib * MIB)],
-          args.program, args.manifest_tool)
+          args.program, args.manifest_tool, args.before)
     bench(f"{args.small_count} files of 4 KiB",
           [(f"small/{i:04d}.dat", 4096) for i in range(args.small_count)],
-          args.program, args.manifest_tool)
+          args.program, args.manifest_tool, args.before)
     bench_resume(args.program, args.manifest_tool, args.large_mib)
 
 

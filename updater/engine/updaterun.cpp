@@ -3,6 +3,7 @@
 #include "updaterun.h"
 
 #include "binarypatch.h"
+#include "diskspace.h"
 #include "filehash.h"
 #include "hashingsink.h"
 #include "installation.h"
@@ -110,7 +111,14 @@ UpdateRun::Outcome UpdateRun::run()
 
     const QList<ManifestFile> fetchList = filesToFetch(Manifest::fromRows(reader.rows()), applicationFolder, &localSha256s);
     if (fetchList.isEmpty())
-        return Outcome::NothingToUpdate;
+        return installedAtStart ? Outcome::Installed : Outcome::NothingToUpdate;
+    neededBytes = spaceFor(fetchList);
+    const qint64 free = freeSpaceAt(applicationFolder);
+    if (free < neededBytes) {
+        qDebug() << "磁盘空间不足"
+                 << "需要" << neededBytes << "可用" << free;
+        return Outcome::DiskFull;
+    }
     QList<ManifestFile> staged;
     bool updaterStaged = false;
     for (int index = 0; index < fetchList.size(); ++index) {
@@ -124,6 +132,9 @@ UpdateRun::Outcome UpdateRun::run()
         case FileResult::Unwritable:
             failedName = file.name;
             return Outcome::StagingFailed;
+        case FileResult::OutOfSpace:
+            failedName = file.name;
+            return Outcome::DiskFull;
         case FileResult::TimedOut:
             return Outcome::TimedOut;
         case FileResult::Cancelled:
@@ -135,15 +146,31 @@ UpdateRun::Outcome UpdateRun::run()
         }
     }
 
-    failedName = installStaged(applicationFolder, staged);
+    bool outOfSpace = false;
+    failedName = installStaged(applicationFolder, staged, &outOfSpace);
     if (!failedName.isEmpty())
-        return Outcome::InstallationFailed;
+        return outOfSpace ? Outcome::DiskFull : Outcome::InstallationFailed;
     removeLeftParts();
     // Only now: a failed run must not leave a new updater over an old suite.
     // Without the script, the next start finishes the installation.
     if (updaterStaged && !writeSelfReplaceScript(applicationFolder, UpdaterProgramName))
         qDebug() << "无法写入替换脚本";
     return Outcome::Installed;
+}
+
+// What the files take on the volume beyond what is staged already (staged.h):
+// the rest of each, and a copy of the file it replaces where backups cannot
+// be second names.
+qint64 UpdateRun::spaceFor(const QList<ManifestFile> &files) const
+{
+    const bool backupsAreFree = hasHardLinks(applicationFolder);
+    qint64 needed = 0;
+    for (const ManifestFile &file : files) {
+        needed += file.size - StagedFile::heldBytes(destinationOf(file), file.size, file.sha256);
+        if (!backupsAreFree)
+            needed += QFileInfo(appPath(file.name)).size();
+    }
+    return needed;
 }
 
 // Parts that an earlier run left of files this release no longer lists as
@@ -306,16 +333,24 @@ std::optional<UpdateRun::FileResult> UpdateRun::fetchPatched(
     else if (fileSha256(staged.device().fileName()) != file.sha256)
         qDebug() << "补丁结果校验值不符，下载整个文件" << file.name;
     else
-        return staged.commit(file.name == MainProgramName) ? FileResult::Staged : FileResult::Unwritable;
+        return committed(staged, file.name == MainProgramName);
     // The part now holds what the patch made of it: the whole file starts afresh.
     return staged.discard() ? std::nullopt : std::optional<FileResult>(FileResult::Unwritable);
+}
+
+// A staged file that takes its name, or why it did not.
+UpdateRun::FileResult UpdateRun::committed(StagedFile &staged, bool executable)
+{
+    if (staged.commit(executable))
+        return FileResult::Staged;
+    return staged.isOutOfSpace() ? FileResult::OutOfSpace : FileResult::Unwritable;
 }
 
 UpdateRun::FileResult UpdateRun::fetchWhole(const ManifestFile &file, const QString &destination)
 {
     StagedFile staged(destination, file.size, file.sha256);
     if (!staged.isOpen())
-        return FileResult::Unwritable;
+        return staged.isOutOfSpace() ? FileResult::OutOfSpace : FileResult::Unwritable;
     const QUrl address = addressOf(file.name);
     transfers.resetStallCount();
     for (int attempt = 1;; ++attempt) {
@@ -328,12 +363,18 @@ UpdateRun::FileResult UpdateRun::fetchWhole(const ManifestFile &file, const QStr
             got.outcome = FetchOutcome::Done; // nothing left to ask for
             got.received = held;
         }
+        // What the volume refused it will refuse again: what was written
+        // stays for the next run.
+        if (got.sinkRefused) {
+            qDebug() << "无法写入暂存文件" << file.name << got.reason;
+            return staged.isOutOfSpace() ? FileResult::OutOfSpace : FileResult::Unwritable;
+        }
         const bool complete = got.outcome == FetchOutcome::Done && got.received == file.size;
         if (complete && (file.sha256.isEmpty() || sink.sha256() == file.sha256)) {
             // A manifest carries no permissions; the main program must stay
             // startable by the start button, the updater by the suite.
             const bool program = file.name == MainProgramName || file.name == UpdaterProgramName;
-            return staged.commit(program) ? FileResult::Staged : FileResult::Unwritable;
+            return committed(staged, program);
         }
         if (complete)
             qDebug() << "校验值不符" << file.name;

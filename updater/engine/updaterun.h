@@ -4,11 +4,14 @@
 #include "manifest.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
+
+class StagedFile;
 
 // One whole update, run once: fetch the manifest from the update location
 // and, when the application folder holds the publisher's public key
@@ -28,6 +31,12 @@
 // listed hash are not fetched again, so a run that failed is resumed by the
 // next.
 //
+// Before the first transfer, the free space of the application folder's
+// volume is compared with what the update will take (spaceNeeded()); a
+// volume without that much room ends the run at once. A write that fails
+// for lack of space ends it too, without fetching again; the staged parts
+// stay for the next run, and nothing is installed.
+//
 // Where the manifest lists a patch from the application folder's copy of a
 // file (matched by its SHA-256), the patch is fetched instead, checked
 // against its listed hash, applied while staging and the result checked
@@ -39,7 +48,7 @@ class UpdateRun : public QObject
 
 public:
     enum class Outcome {
-        Installed, // files were staged and installed
+        Installed, // files were staged and installed, or an installation cut off was finished at this start
         NothingToUpdate, // every listed file is up to date
         TimedOut, // a file kept stalling or never arrived complete and intact
         Cancelled, // cancelled through the fetcher
@@ -52,6 +61,7 @@ public:
         SignatureRefused, // a key is installed and the signature is missing, malformed or wrong
         StagingFailed, // a fetched file could not be written (failedFile())
         InstallationFailed, // a staged file could not be installed (failedFile()); all undone
+        DiskFull, // the volume has no room for the update (spaceNeeded()); nothing installed
     };
 
     // Extra CA certificates for https://, installed with the suite; relative
@@ -66,6 +76,10 @@ public:
     void setUpdateLocation(const QString &location);
     // The absolute folder the update compares, stages in and installs into.
     void setApplicationFolder(const QString &folder);
+    // An installation cut off earlier was finished at this start
+    // (finishInterruptedInstallation): a run that then finds the release in
+    // place has installed it.
+    void setInstalledAtStart(bool installed) { installedAtStart = installed; }
 
     Fetcher &fetcher() { return transfers; }
 
@@ -73,6 +87,10 @@ public:
 
     // The manifest name of the file a StagingFailed or InstallationFailed run stopped at.
     QString failedFile() const { return failedName; }
+    // The bytes the update takes on the volume beyond what it holds already:
+    // the files still to be staged, and backups where the volume cannot keep
+    // them as second names. Known once the release has been compared.
+    qint64 spaceNeeded() const { return neededBytes; }
 
 signals:
     // A file's transfer begins: position of count, its file name (without
@@ -81,7 +99,7 @@ signals:
     void fileStarted(int position, int count, const QString &fileName, qint64 size);
 
 private:
-    enum class FileResult { Staged, Unwritable, TimedOut, Cancelled, CertificateRefused, ProxyRefused };
+    enum class FileResult { Staged, Unwritable, OutOfSpace, TimedOut, Cancelled, CertificateRefused, ProxyRefused };
 
     QUrl addressOf(const QString &name) const;
     QString appPath(const QString &relative) const;
@@ -93,6 +111,8 @@ private:
     const ManifestPatch *patchForLocalCopy(const ManifestFile &file) const;
     std::optional<FileResult> fetchPatched(const ManifestFile &file, const ManifestPatch &patch, const QString &destination);
     FileResult fetchWhole(const ManifestFile &file, const QString &destination);
+    static FileResult committed(StagedFile &staged, bool executable);
+    qint64 spaceFor(const QList<ManifestFile> &files) const;
     void removeLeftParts() const;
 
     Fetcher transfers;
@@ -100,4 +120,6 @@ private:
     QString location;
     QString applicationFolder;
     QString failedName;
+    qint64 neededBytes = 0;
+    bool installedAtStart = false;
 };

@@ -2,9 +2,15 @@
 
 #include "durablefiles.h"
 
+#include "diskspace.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -14,6 +20,30 @@
 #endif
 
 namespace {
+
+// Flushes waiting at once; more would only queue up in the file system.
+const int MaxParallelSyncs = 16;
+
+// Runs sync on every path, up to MaxParallelSyncs at a time; false when
+// any failed.
+bool syncEach(const QStringList &paths, bool (*sync)(const QString &))
+{
+    std::atomic<int> next {0};
+    std::atomic<bool> synced {true};
+    const auto work = [&] {
+        for (int index; (index = next++) < paths.size();) {
+            if (!sync(paths.at(index)))
+                synced = false;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int helper = 1; helper < qMin(int(paths.size()), MaxParallelSyncs); ++helper)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    return synced;
+}
 
 #ifndef Q_OS_WIN
 // How much a WrittenBackFile gathers before it hands it on to the disk.
@@ -54,23 +84,26 @@ private:
 #endif
 
 // Writes everything source holds to a temporary file beside path, syncs
-// it and renames it over path.
+// it and renames it over path. The temporary file goes when that fails.
 bool writeWhole(const QString &path, QIODevice &source)
 {
     const QString temporary = path + QStringLiteral(".new");
-    {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        char buffer[64 * 1024];
-        for (qint64 got; (got = source.read(buffer, sizeof buffer)) > 0;) {
-            if (file.write(buffer, got) != got)
-                return false;
-        }
-        if (!source.atEnd() || !syncFile(file))
-            return false;
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char buffer[64 * 1024];
+    bool written = true;
+    for (qint64 got; written && (got = source.read(buffer, sizeof buffer)) > 0;)
+        written = file.write(buffer, got) == got;
+    if (written && source.atEnd() && syncFile(file)) {
+        file.close();
+        if (replaceFile(temporary, path))
+            return true;
     }
-    return replaceFile(temporary, path);
+    // Keeps the failure's error for the caller.
+    const SystemErrorKept kept;
+    file.remove();
+    return false;
 }
 
 // The second name for volumes without hard links: a copy, whole before it
@@ -102,14 +135,6 @@ bool syncFile(QFileDevice &file)
     return file.flush() && syncFile(file.fileName());
 }
 
-bool syncFiles(const QStringList &paths)
-{
-    bool synced = true;
-    for (const QString &path : paths)
-        synced = syncFile(path) && synced;
-    return synced;
-}
-
 bool syncFolder(const QString &)
 {
     return true; // the renames below are written through
@@ -138,16 +163,6 @@ bool syncFile(QFileDevice &file)
     return file.flush() && ::fsync(file.handle()) == 0;
 }
 
-// A staged file's pages are on their way to the disk since it was staged
-// (WrittenBackFile), so its sync costs little more than the wait.
-bool syncFiles(const QStringList &paths)
-{
-    bool synced = true;
-    for (const QString &path : paths)
-        synced = Descriptor(path, O_RDONLY).sync() && synced;
-    return synced;
-}
-
 bool syncFolder(const QString &path)
 {
     return Descriptor(path, O_RDONLY | O_DIRECTORY).sync();
@@ -167,10 +182,22 @@ bool keepSecondName(const QString &existing, const QString &keep)
 
 #endif
 
+bool syncFiles(const QStringList &paths)
+{
+    return syncEach(paths, [](const QString &path) { return syncFile(path); });
+}
+
+bool syncFolders(const QStringList &paths)
+{
+    return syncEach(paths, syncFolder);
+}
+
 bool WrittenBackFile::handOver()
 {
-    if (!flush())
+    if (!flush()) {
+        outOfSpace = outOfSpace || failedForLackOfSpace();
         return false;
+    }
 #ifndef Q_OS_WIN
     startWritebackOf(handle());
     sinceWriteback = 0;
@@ -181,6 +208,9 @@ bool WrittenBackFile::handOver()
 qint64 WrittenBackFile::writeData(const char *data, qint64 size)
 {
     const qint64 written = QFile::writeData(data, size);
+    // A short write ended with the failure that stopped it.
+    if (written < size)
+        outOfSpace = outOfSpace || failedForLackOfSpace();
 #ifndef Q_OS_WIN
     sinceWriteback += qMax<qint64>(written, 0);
     if (sinceWriteback >= WritebackStep) {

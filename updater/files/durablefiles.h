@@ -14,8 +14,11 @@ bool syncFile(const QString &path);
 // The same for a file open in file (one without a name, too).
 bool syncFile(QFileDevice &file);
 
-// Writes the files at paths to the disk, all before this returns. Files
-// written through a WrittenBackFile are mostly there already.
+// Writes the files at paths to the disk, all before this returns, several
+// at once: a file system commits flushes that wait together in one go
+// (one journal commit, one cache flush of the disk), where flushes one
+// after another wait for one commit each. Files written through a
+// WrittenBackFile are mostly there already.
 bool syncFiles(const QStringList &paths);
 
 // A file that hands what is written to it on to the disk as it grows, every
@@ -30,17 +33,23 @@ public:
     // Hands everything written so far on to the system and the disk; false
     // when the system refused the data.
     bool handOver();
+    // Whether a write or a hand-over failed because the volume is full.
+    bool isOutOfSpace() const { return outOfSpace; }
 
 protected:
     qint64 writeData(const char *data, qint64 size) override;
 
 private:
     qint64 sinceWriteback = 0;
+    bool outOfSpace = false;
 };
 
 // Writes the folder's entries (renames, links, removals in it) to the disk.
 // Does nothing where the system keeps them with the files (Windows).
 bool syncFolder(const QString &path);
+
+// The same for several folders, at once as syncFiles() does.
+bool syncFolders(const QStringList &paths);
 
 // Renames from over to in one step: to names its old file or the new one,
 // never nothing. Both lie on the same volume.

@@ -3,6 +3,7 @@
 
 #include "installation.h"
 
+#include "diskspace.h"
 #include "durablefiles.h"
 #include "filehash.h"
 #include "installjournal.h"
@@ -50,14 +51,32 @@ JournalEntry entryFor(const QDir &app, const ManifestFile &file)
     return entry;
 }
 
-// Syncs the folders holding the given files of the journal.
+// The name that failed, noting whether the volume was full: asked at once,
+// before another call can change the system's error.
+QString failedAt(const QString &name, bool *outOfSpace)
+{
+    if (outOfSpace)
+        *outOfSpace = failedForLackOfSpace();
+    return name;
+}
+
+// Syncs the folders holding the given files of the journal, and the
+// folders above them up to the application folder: a folder made on the
+// way (staging's, the backups') is on the disk only through its parent.
 void syncFoldersOf(const QDir &app, const QList<JournalEntry> &entries, QString JournalEntry::*path)
 {
     QSet<QString> folders;
-    for (const JournalEntry &entry : entries)
-        folders.insert(QFileInfo(app.filePath(entry.*path)).absolutePath());
+    for (const JournalEntry &entry : entries) {
+        for (QString folder = QFileInfo(entry.*path).path(); !folders.contains(folder); folder = QFileInfo(folder).path()) {
+            folders.insert(folder);
+            if (folder == QLatin1String("."))
+                break;
+        }
+    }
+    QStringList paths;
     for (const QString &folder : folders)
-        syncFolder(folder);
+        paths << app.filePath(folder);
+    syncFolders(paths);
 }
 
 // Removes the files below the staging folder that match pattern, hidden
@@ -103,15 +122,14 @@ void syncParentsOfCreatedFolders(const QDir &app, const QList<JournalEntry> &ent
                 break;
         }
     }
-    for (const QString &folder : parents)
-        syncFolder(folder);
+    syncFolders(parents.values());
 }
 
 // Makes the changes whose new file is still staged (the updater's own
 // program's only withDeferred) in two rounds: every target is prepared,
 // and once the backups are on the disk, the new files are renamed over
 // their targets. The target that failed; empty when all worked.
-QString applyStaged(const QDir &app, const QList<JournalEntry> &entries, bool withDeferred)
+QString applyStaged(const QDir &app, const QList<JournalEntry> &entries, bool withDeferred, bool *outOfSpace = nullptr)
 {
     QList<JournalEntry> pending;
     for (const JournalEntry &entry : entries) {
@@ -120,14 +138,14 @@ QString applyStaged(const QDir &app, const QList<JournalEntry> &entries, bool wi
     }
     for (const JournalEntry &entry : pending) {
         if (!prepareTarget(app, entry))
-            return entry.target;
+            return failedAt(entry.target, outOfSpace);
     }
     syncFoldersOf(app, pending, &JournalEntry::backup);
     syncParentsOfCreatedFolders(app, pending);
     for (const JournalEntry &entry : pending) {
         const QString staged = app.filePath(entry.staged);
         if (!replaceFile(staged, app.filePath(entry.target)))
-            return entry.target;
+            return failedAt(entry.target, outOfSpace);
         QFile::remove(staged); // still there when it was a second name of the target
     }
     syncFoldersOf(app, pending, &JournalEntry::target);
@@ -137,9 +155,11 @@ QString applyStaged(const QDir &app, const QList<JournalEntry> &entries, bool wi
 // Puts every change back, the last first: new files return to staging, old
 // ones to their names, folders made for them go. A backup exists only once
 // its target is about to change; a file that is only staged was not
-// touched. The updater's own program is never replaced before the rest is
-// complete, so it has nothing to undo. False when an old file could not be
-// put back: its backup must then stay.
+// touched, nor was a target whose rename failed (its new file is still
+// staged and the target is not that file: restoring it would fail the same
+// way, in use or protected as it is). The updater's own program is never
+// replaced before the rest is complete, so it has nothing to undo. False
+// when an old file could not be put back: its backup must then stay.
 bool rollBack(const QDir &app, const QList<JournalEntry> &entries)
 {
     bool restored = true;
@@ -150,10 +170,11 @@ bool rollBack(const QDir &app, const QList<JournalEntry> &entries)
         const QString staged = app.filePath(entry->staged);
         const QString backup = app.filePath(entry->backup);
         const bool newInPlace = !QFileInfo::exists(staged) && QFileInfo::exists(target);
+        const bool neverReplaced = !newInPlace && QFileInfo::exists(target) && fileSha256(target) != entry->sha256;
         if (newInPlace)
             QDir().mkpath(QFileInfo(staged).absolutePath());
         if (entry->existed) {
-            if (!QFileInfo::exists(backup))
+            if (!QFileInfo::exists(backup) || neverReplaced)
                 continue;
             if (newInPlace)
                 keepSecondName(target, staged);
@@ -204,6 +225,9 @@ void complete(const QDir &app, const InstallJournal &journal, const QList<Journa
         qDebug() << "无法写入安装日志";
     removeBackups(app);
     removeStaged(app, QStringLiteral("*"));
+    // Gone for good before the journal: a staged copy back after a power
+    // cut would wait in the cache for nothing.
+    syncFoldersOf(app, entries, &JournalEntry::staged);
     const QFileInfoList oldCopies = app.entryInfoList(QStringList(OldMainProgramPattern));
     for (const QFileInfo &old : oldCopies) {
         qDebug() << "删除旧程序" << old.absoluteFilePath();
@@ -222,7 +246,7 @@ bool newFileThere(const QDir &app, const JournalEntry &entry)
 
 } // namespace
 
-QString installStaged(const QString &appFolder, const QList<ManifestFile> &files)
+QString installStaged(const QString &appFolder, const QList<ManifestFile> &files, bool *outOfSpace)
 {
     const QDir app(appFolder);
     for (const ManifestFile &file : files) {
@@ -249,16 +273,18 @@ QString installStaged(const QString &appFolder, const QList<ManifestFile> &files
     for (const JournalEntry &entry : entries)
         stagedPaths << app.filePath(entry.staged);
     if (!syncFiles(stagedPaths)) {
+        const QString failed = failedAt(entries.first().target, outOfSpace);
         qDebug() << "无法将暂存文件写入磁盘";
-        return entries.first().target;
+        return failed;
     }
     syncFoldersOf(app, entries, &JournalEntry::staged);
     const InstallJournal journal(appFolder);
     if (!entries.isEmpty() && !journal.write(entries)) {
+        const QString failed = failedAt(entries.first().target, outOfSpace);
         qDebug() << "无法写入安装日志";
-        return entries.first().target;
+        return failed;
     }
-    const QString failed = applyStaged(app, entries, false);
+    const QString failed = applyStaged(app, entries, false, outOfSpace);
     if (!failed.isEmpty()) {
         qDebug() << "无法安装文件" << failed;
         undo(app, journal, entries);
@@ -268,7 +294,7 @@ QString installStaged(const QString &appFolder, const QList<ManifestFile> &files
     return QString();
 }
 
-void finishInterruptedInstallation(const QString &appFolder)
+bool finishInterruptedInstallation(const QString &appFolder)
 {
     const QDir app(appFolder);
     const InstallJournal journal(appFolder);
@@ -278,12 +304,12 @@ void finishInterruptedInstallation(const QString &appFolder)
     QFile::remove(journal.path() + QStringLiteral(".new"));
     if (!journal.exists()) {
         removeBackups(app);
-        return;
+        return false;
     }
     QList<JournalEntry> entries;
     if (!journal.read(entries)) {
         qDebug() << "无法读取安装日志" << journal.path();
-        return;
+        return false;
     }
     bool everyNewFileThere = true;
     for (const JournalEntry &entry : entries)
@@ -291,8 +317,9 @@ void finishInterruptedInstallation(const QString &appFolder)
     if (everyNewFileThere && applyStaged(app, entries, CanReplaceRunningProgram).isEmpty()) {
         qDebug() << "完成中断的安装";
         ::complete(app, journal, entries);
-        return;
+        return true;
     }
     qDebug() << "撤销中断的安装";
     undo(app, journal, entries);
+    return false;
 }

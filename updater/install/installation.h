@@ -22,13 +22,14 @@
 // staging for the next run, and the name that failed is returned. On success
 // the backups and whatever else is in the staging folder (its folders stay)
 // are removed, old copies of the main program are deleted, and an empty
-// string is returned.
+// string is returned. With outOfSpace, a failure says there whether it came
+// from a full volume.
 //
 // The updater's own program, staged as appFolder/cache/<program>, belongs to
 // the installation too, but only the self-replacement script replaces it,
 // once the updater has ended: the journal, rewritten to that one file, stays
 // until then.
-QString installStaged(const QString &appFolder, const QList<ManifestFile> &files);
+QString installStaged(const QString &appFolder, const QList<ManifestFile> &files, bool *outOfSpace = nullptr);
 
 // Run at every start before anything else: an installation that was cut
 // off, as its journal shows, is finished when every new file is there and
@@ -36,5 +37,6 @@ QString installStaged(const QString &appFolder, const QList<ManifestFile> &files
 // so that the folder holds either the whole old release or the whole new
 // one. Where a running program's file can be replaced (not on Windows), the
 // updater's own program waiting for the script is renamed into place too.
-// Backups and temporary files of an interrupted run are cleaned up.
-void finishInterruptedInstallation(const QString &appFolder);
+// Backups and temporary files of an interrupted run are cleaned up. True
+// when an installation was finished: the new release is now in place.
+bool finishInterruptedInstallation(const QString &appFolder);

@@ -89,7 +89,7 @@ int runUpdater(int &argc, char **argv)
         return 0;
     // Before the window can fetch anything or start the main program: an
     // installation cut off last time leaves the whole old or new release.
-    finishInterruptedInstallation(QCoreApplication::applicationDirPath());
+    const bool installedAtStart = finishInterruptedInstallation(QCoreApplication::applicationDirPath());
 
     applyStyleSheet(app);
     const int serverIndex = readServerIndex();
@@ -98,6 +98,7 @@ int runUpdater(int &argc, char **argv)
     QtDownload window;
     window.SetServerUrl(baseAddress);
     window.setCloseWhenDone(line.closeWhenDone);
+    window.setInstalledAtStart(installedAtStart);
     // The command line's proxy over the settings file's over the system's.
     window.setProxy(ProxySetting::fromText(line.proxyGiven ? line.proxy : readProxySetting()));
     window.show();

@@ -25,6 +25,7 @@ int QtDownload::exitCode() const
     case UpdateRun::Outcome::ManifestUnreadable:
     case UpdateRun::Outcome::StagingFailed:
     case UpdateRun::Outcome::InstallationFailed:
+    case UpdateRun::Outcome::DiskFull:
         break;
     }
     return UpdateFailed;

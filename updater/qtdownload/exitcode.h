@@ -9,5 +9,5 @@ enum ExitCode : int {
     UpdateTimedOut = 2, // transfers kept stalling or failing, or the window was closed before the run ended
     UpdateRefused = 3, // the login, the proxy, the server's certificate or the manifest's signature was refused
     UpdateFailed = 4, // anything else: server unreachable, manifest missing or unreadable, a file not staged or
-                      // installed; also an unknown command-line option
+                      // installed, no room on the disk; also an unknown command-line option
 };

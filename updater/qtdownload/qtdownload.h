@@ -41,6 +41,9 @@ public:
     // For unattended runs: once the run has ended, the window closes by
     // itself, and so does a box it shows with its end.
     void setCloseWhenDone(bool close) { closeWhenDone = close; }
+    // An installation cut off earlier was finished at this start: the run
+    // reports an update when it finds the release in place.
+    void setInstalledAtStart(bool installed) { run->setInstalledAtStart(installed); }
     // The proxy every transfer of the run goes through.
     void setProxy(const ProxySetting &proxy) { run->fetcher().setProxy(proxy); }
     // How the run ended, as the program's exit code (exitcode.h).

@@ -3,6 +3,7 @@
 
 #include "qtdownload.h"
 
+#include "diskspace.h"
 #include "ui_qtdownload.h"
 #include "updaterun.h"
 
@@ -59,6 +60,9 @@ void QtDownload::StartDownloadConfig()
         return;
     case UpdateRun::Outcome::InstallationFailed:
         showFailure(tr("无法安装文件 %1，已恢复原来的文件，更新未完成！").arg(run->failedFile()));
+        return;
+    case UpdateRun::Outcome::DiskFull:
+        showFailure(tr("磁盘空间不足！更新需要 %1 可用空间，未安装任何文件！").arg(sizeText(run->spaceNeeded())));
         return;
     }
 }

@@ -369,6 +369,31 @@ private:
         return -2;
     }
 
+    // The real program with the old release, killed once its installation
+    // has begun (the journal is there); a busy machine may let the
+    // installation end before that, and the run is repeated.
+    bool killProgramInstalling(const UpdateSandbox &sandbox, const Release &release, const QString &serverBase)
+    {
+        const QFile program(QStringLiteral(DOWNLOAD_PROGRAM));
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QDir(sandbox.appPath()).removeRecursively();
+            for (auto file = release.oldFiles.cbegin(); file != release.oldFiles.cend(); ++file)
+                sandbox.writeAppFile(file.key(), file.value());
+            QFile::setPermissions(sandbox.appPath(UpdaterProgramName), program.permissions());
+            // The staging folders, so that the renames out of them are seen.
+            for (const QString folder : {"lib", "plugins/p0", "plugins/p1", "plugins/p2", "plugins/p3", "plugins/p4"})
+                QDir().mkpath(sandbox.appPath(StagingFolder + folder));
+            const int exitCode = startProgram(sandbox, serverBase, 1);
+            if (exitCode != -1 && exitCode != int(UpdateCompleted)) {
+                qWarning("the updater ended with %d", exitCode);
+                return false;
+            }
+            if (exitCode == -1 && QFileInfo::exists(sandbox.appPath(InstallJournalName)))
+                return true;
+        }
+        return false;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -410,7 +435,9 @@ private slots:
     }
 
     // The real program, window and all, killed once its installation has
-    // begun.
+    // begun. A start with the server unreachable finishes it; one with the
+    // server back finishes it too and reports the update (exit code 0), as
+    // the installation it ends is this release's.
     void killedUpdaterProgramLeavesOldOrNew()
     {
         Release release = makeRelease(80, 10, 20, false);
@@ -420,22 +447,7 @@ private slots:
         UpdateSandbox sandbox;
         publish(sandbox, release);
         const QString serverBase = server.start(sandbox.serverRoot());
-        // The kill comes as soon as the journal is seen; a busy machine may
-        // let the installation end before that, and the run is repeated.
-        int killed = 0;
-        for (int attempt = 0; attempt < 5 && !killed; ++attempt) {
-            QDir(sandbox.appPath()).removeRecursively();
-            for (auto file = release.oldFiles.cbegin(); file != release.oldFiles.cend(); ++file)
-                sandbox.writeAppFile(file.key(), file.value());
-            QVERIFY(QFile::setPermissions(sandbox.appPath(UpdaterProgramName), program.permissions()));
-            // The staging folders, so that the renames out of them are seen.
-            for (const QString folder : {"lib", "plugins/p0", "plugins/p1", "plugins/p2", "plugins/p3", "plugins/p4"})
-                QVERIFY(QDir().mkpath(sandbox.appPath(StagingFolder + folder)));
-            const int exitCode = startProgram(sandbox, serverBase, 1);
-            QVERIFY2(exitCode == -1 || exitCode == int(UpdateCompleted), qPrintable(QString::number(exitCode)));
-            killed = exitCode == -1 && QFileInfo::exists(sandbox.appPath(InstallJournalName));
-        }
-        QVERIFY(killed);
+        QVERIFY(killProgramInstalling(sandbox, release, serverBase));
         checkWhole(sandbox, release);
 
         QCOMPARE(startProgram(sandbox, Nowhere), int(UpdateFailed));
@@ -444,6 +456,11 @@ private slots:
         QCOMPARE(filesBelow(sandbox.appPath(CacheFolder), true).keys(), QStringList());
 
         QCOMPARE(startProgram(sandbox, serverBase), int(AlreadyUpToDate));
+        QCOMPARE(filesBelow(sandbox.appPath(), false), release.newFiles);
+        QCOMPARE(filesBelow(sandbox.appPath(CacheFolder), true).keys(), QStringList());
+
+        QVERIFY(killProgramInstalling(sandbox, release, serverBase));
+        QCOMPARE(startProgram(sandbox, serverBase), int(UpdateCompleted));
         QCOMPARE(filesBelow(sandbox.appPath(), false), release.newFiles);
         QCOMPARE(filesBelow(sandbox.appPath(CacheFolder), true).keys(), QStringList());
     }

@@ -19,6 +19,26 @@ updater_test(updatetrust updatetrust_test.cpp updatesandbox.cpp updatewindowrunn
 set_tests_properties(updatetrust PROPERTIES TIMEOUT 600)
 
 # Installations killed at random moments; the program is its own installer.
+# Linux only: inotify, FUSE and memory volumes (updater/tests/windows_tests.cmake).
 if(NOT WIN32)
   updater_test(installkill installkill_test.cpp updatesandbox.cpp LIBRARIES releaseservers)
+
+  # The power-cut file system: a pass-through FUSE file system that forgets
+  # what was not made durable (tests/powercut/powercutfs.cpp).
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(FUSE3 REQUIRED IMPORTED_TARGET fuse3)
+  add_executable(powercutfs ${CMAKE_CURRENT_SOURCE_DIR}/powercut/powercutfs.cpp)
+  target_link_libraries(powercutfs PRIVATE PkgConfig::FUSE3)
+  add_library(powercutmount STATIC ${CMAKE_CURRENT_SOURCE_DIR}/powercut/powercutmount.cpp)
+  target_include_directories(powercutmount PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/powercut)
+  target_compile_definitions(powercutmount PRIVATE POWERCUTFS="$<TARGET_FILE:powercutfs>")
+  target_link_libraries(powercutmount PUBLIC Qt5::Core)
+  add_dependencies(powercutmount powercutfs)
+
+  # A full disk, on a small memory volume and on powercutfs filling up.
+  updater_test(diskfull diskfull_test.cpp updatesandbox.cpp updatewindowrunner.cpp
+               RESOURCES LIBRARIES releaseservers updatertestsupport powercutmount)
+
+  # Power cuts at seeded changes of updates, self-replacements and recoveries.
+  updater_test(powercut powercut_test.cpp updatesandbox.cpp LIBRARIES releaseservers powercutmount)
 endif()

@@ -233,8 +233,19 @@ private slots:
 
     // A file that cannot be replaced undoes the whole installation; the
     // staged files stay, and the next run installs them without fetching.
+    // Read-only, it is refused before any change; immutable (which even
+    // root cannot rename over), its rename fails amid the installation, and
+    // the roll-back leaves that file alone: it was never replaced.
+    void installationFailureRestoresTheFolder_data()
+    {
+        QTest::addColumn<bool>("immutable");
+        QTest::newRow("read-only") << false;
+        QTest::newRow("immutable") << true;
+    }
+
     void installationFailureRestoresTheFolder()
     {
+        QFETCH(bool, immutable);
         UpdateSandbox sandbox;
         sandbox.writeAppFile("a.txt", "old a");
         sandbox.writeAppFile("b.txt", "old b");
@@ -246,11 +257,22 @@ private slots:
         }
         sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", rows));
         QFile readOnly(sandbox.appPath("b.txt"));
-        QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const auto setImmutable = [&](bool on) {
+            return QProcess::execute(QStringLiteral("chattr"), {on ? "+i" : "-i", readOnly.fileName()}) == 0;
+        };
+        if (immutable && !setImmutable(true))
+            QSKIP("chattr +i needs root and a file system that has the attribute");
+        // Whatever the outcome, the sandbox can go.
+        const QScopeGuard mutableAgain([&] {
+            if (immutable)
+                setImmutable(false);
+        });
+        if (!immutable)
+            QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         const QMap<QString, QByteArray> before = installedFiles(sandbox);
         const QString url = server.start(sandbox.serverRoot());
 
-        const WindowRun failed = sandbox.runWithScreenshots(url, "install-failed");
+        const WindowRun failed = immutable ? sandbox.run(url) : sandbox.runWithScreenshots(url, "install-failed");
 
         const QString text = QStringLiteral("无法安装文件 b.txt，已恢复原来的文件，更新未完成！");
         checkNothingInstalled(failed, text, UpdateFailed);
@@ -259,8 +281,14 @@ private slots:
         QVERIFY(!QFileInfo::exists(sandbox.appPath("c")));
         for (auto it = release.cbegin(); it != release.cend(); ++it)
             QCOMPARE(sandbox.readAppFile("cache/update_temp/" + it.key()), it.value().toUtf8());
+        QVERIFY2(!failed.log.contains("无法恢复文件"), qPrintable(failed.log));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/install.journal")));
+        QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/backup")));
 
-        QVERIFY(readOnly.setPermissions(readOnly.permissions() | QFileDevice::WriteOwner));
+        if (immutable)
+            QVERIFY(setImmutable(false));
+        else
+            QVERIFY(readOnly.setPermissions(readOnly.permissions() | QFileDevice::WriteOwner));
         const WindowRun resumed = sandbox.run(url);
 
         QVERIFY(resumed.boxes.isEmpty());

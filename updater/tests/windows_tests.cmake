@@ -8,6 +8,8 @@
 #   startup               reads the real window back through X11
 #   installkill           watches the installation with inotify and runs
 #                         the POSIX self-replacement script
+#   powercut, diskfull    a FUSE file system and memory volumes mounted on
+#                         Linux
 #   largefile             reads its peak memory from /proc; 5 GiB through
 #                         Wine would take most of the lane's time
 #   filehelpers           makes files immutable through a Linux ioctl

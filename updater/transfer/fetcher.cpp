@@ -390,6 +390,7 @@ bool Fetcher::writeBuffered()
     buffered = 0;
     if (size == 0 || !target || target->write(buffer.data(), size) == size)
         return true;
+    current.sinkRefused = true;
     if (current.reason.isEmpty())
         current.reason = QStringLiteral("cannot write: ") + target->errorString();
     return false;

@@ -36,6 +36,7 @@ struct FetchResult
     bool certificateRefused = false; // the server's certificate could not be verified
     bool proxyRefused = false; // the proxy refused the connection or the account
     bool resumeRefused = false; // the server cannot continue at resumeFrom: fetch the whole file
+    bool sinkRefused = false; // the sink took less than it was given: fetching again cannot help
     QString reason; // why it failed, fit for a log: never the address or a password
 };
 

@@ -36,5 +36,7 @@ qint64 HashingSink::writeData(const char *data, qint64 size)
     const qint64 written = target.write(data, size);
     if (written > 0)
         hash.add(data, written);
+    if (written < size)
+        setErrorString(target.errorString());
     return written;
 }

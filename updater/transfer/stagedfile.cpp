@@ -3,6 +3,8 @@
 
 #include "stagedfile.h"
 
+#include "diskspace.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,6 +27,15 @@ StagedFile::StagedFile(const QString &destination, qint64 size, const QString &s
     const QIODevice::OpenMode mode = resumable ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Truncate;
     if (!part.open(mode) && QDir().mkpath(QFileInfo(destination).absolutePath()))
         part.open(mode);
+    outOfSpace = !part.isOpen() && failedForLackOfSpace();
+}
+
+qint64 StagedFile::heldBytes(const QString &destination, qint64 size, const QString &sha256)
+{
+    const QFileInfo whole(destination);
+    if (whole.isFile() && whole.size() == size)
+        return size;
+    return sha256.isEmpty() ? 0 : qMin(QFileInfo(partPath(whole, size, sha256)).size(), size);
 }
 
 StagedFile::~StagedFile()
@@ -55,6 +66,7 @@ bool StagedFile::commit(bool executable)
     // Gives the file its name in one step; it is closed on the way.
     if (!part.setPermissions(permissions) || (target.exists() && !(target.isFile() && QFile::remove(destination)))
         || !part.rename(destination)) {
+        outOfSpace = failedForLackOfSpace();
         part.remove();
         return false;
     }

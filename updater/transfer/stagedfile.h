@@ -36,8 +36,16 @@ public:
     // executable, startable. False when it could not; the part is then gone.
     bool commit(bool executable);
 
+    // Whether opening, writing or committing failed because the volume is full.
+    bool isOutOfSpace() const { return outOfSpace || part.isOutOfSpace(); }
+
+    // Bytes of the file already on the volume: the whole staged file, or
+    // the part a later StagedFile would continue.
+    static qint64 heldBytes(const QString &destination, qint64 size, const QString &sha256);
+
 private:
     QString destination;
     WrittenBackFile part;
     bool resumable; // the part may serve a later run
+    bool outOfSpace = false;
 };

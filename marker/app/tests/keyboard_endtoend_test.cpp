@@ -19,16 +19,6 @@
 
 namespace {
 
-std::optional<DWORD> StoredSmoothInk()
-{
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Kelvo\\Screen marker", L"SmoothInk", RRF_RT_REG_DWORD,
-                       nullptr, &value, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    return value;
-}
-
 TEST(DrawingModeKeys, AreUndoRedoAndEscapeAndNothingElse)
 {
     struct Case {

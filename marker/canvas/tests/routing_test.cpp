@@ -21,6 +21,7 @@ protected:
     {
         MarkerFixture::SetUp();
         g_bLeftButtonDown = false;
+        g_bRightPressTaken = false;
         Toolbar().GetWindowRect(&m_rcToolbar);
     }
     bool Hook(UINT message, POINT pt)
@@ -125,14 +126,38 @@ TEST_F(Routing, ACancelledDragEndedOverTheToolbarLeavesRightClicksWorking)
         Hook(WM_LBUTTONDOWN, outside);
         EXPECT_EQ(kSwallow, Hook(WM_RBUTTONDOWN, outside));
         EXPECT_EQ(kPass, Hook(WM_MOUSEMOVE, onToolbar));
+        // The right release is the router's, as its press was; the left one
+        // is the toolbar's.
         for (UINT up : order)
-            EXPECT_EQ(kPass, Hook(up, onToolbar)) << "released over the toolbar: " << up;
+            EXPECT_EQ(up == WM_RBUTTONUP ? kSwallow : kPass, Hook(up, onToolbar))
+                << "released over the toolbar: " << up;
         EXPECT_FALSE(g_bLeftButtonDown) << rightFirst;
-        EXPECT_EQ(kSwallow, Hook(WM_RBUTTONDOWN, outside));
-        EXPECT_EQ(kSwallow, Hook(WM_RBUTTONUP, outside));
+        if (rightFirst) {
+            // Released while the left button was held: drawing stays on.
+            EXPECT_EQ(ToolLine, Canvas().GetTool());
+            EXPECT_EQ(kSwallow, Hook(WM_RBUTTONDOWN, outside));
+            EXPECT_EQ(kSwallow, Hook(WM_RBUTTONUP, outside));
+        }
+        // Otherwise the right release itself was a right click outside.
         EXPECT_EQ(ToolRelease, Canvas().GetTool()) << rightFirst;
         EXPECT_TRUE(ShapeIsEmpty());
     }
+}
+
+// Released over the toolbar, where the toolbar would open its menu.
+TEST_F(Routing, RightPressOutsideTheToolbarReleasedOverItReleasesAndIsSwallowed)
+{
+    Canvas().SelectTool(ToolLine);
+    EXPECT_EQ(kSwallow, Hook(WM_RBUTTONDOWN, {m_rcToolbar.left - 50, m_rcToolbar.bottom + 50}));
+    EXPECT_EQ(kPass, Hook(WM_MOUSEMOVE, {m_rcToolbar.left + 5, m_rcToolbar.top + 5}));
+    EXPECT_EQ(kSwallow, Hook(WM_RBUTTONUP, {m_rcToolbar.left + 5, m_rcToolbar.top + 5}));
+    EXPECT_EQ(ToolRelease, Canvas().GetTool());
+
+    // A right click on the toolbar is the toolbar's (its menu).
+    Canvas().SelectTool(ToolLine);
+    EXPECT_EQ(kPass, Hook(WM_RBUTTONDOWN, {m_rcToolbar.left + 5, m_rcToolbar.top + 5}));
+    EXPECT_EQ(kPass, Hook(WM_RBUTTONUP, {m_rcToolbar.left + 5, m_rcToolbar.top + 5}));
+    EXPECT_EQ(ToolLine, Canvas().GetTool());
 }
 
 TEST_F(Routing, RightClickOutsideTheToolbarReleasesAndIsSwallowed)

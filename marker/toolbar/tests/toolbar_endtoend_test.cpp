@@ -2,12 +2,17 @@
 // and keyboard input in the virtual desktop; every claim is read back from
 // the screen.
 #include "res/toolbar/toolbar_ids.h"
+#include "tests/keyinput.h"
+#include "tests/markerdriver.h"
 #include "tests/markerprocess.h"
 #include "tests/mouseinput.h"
 #include "tests/screen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -313,6 +318,157 @@ TEST_F(ToolbarEndToEnd, TabMovesOnlyAmongTheDrawingTools)
                                        IDC_ERASER,        IDC_FILLED_ELLIPSE,   IDC_ARROW_TOOL, IDC_TEXT_TOOL,
                                        IDC_VANISHING_INK, IDC_HIGHLIGHTER,      IDC_LINE};
     EXPECT_EQ(expected, visited);
+}
+
+// The pixels of `color` in `area` of the screen.
+int CountColor(const RECT& area, COLORREF color)
+{
+    const ScreenCapture screen(area);
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            count += screen.Pixel(x, y) == color;
+    return count;
+}
+
+// The control of `toolbar` that has the keyboard focus.
+int FocusedControl(HWND toolbar)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(toolbar, nullptr), &info);
+    return ::GetDlgCtrlID(info.hwndFocus);
+}
+
+// After a text box has closed the toolbar has the keyboard, and Enter is
+// its default button's key: a second Enter after the text, or any key
+// typed at the toolbar, must neither end the program nor take the ink.
+TEST_F(ToolbarEndToEnd, KeysTypedAtTheToolbarEndNothingAndLeaveTheInk)
+{
+    const RECT textArea{180, 280, 420, 360};
+    ClickButton(IDC_TEXT_TOOL);
+    mouseinput::LeftClick({200, 300});
+    Settle();
+    for (WORD key : std::initializer_list<WORD>{'A', 'B', VK_RETURN})
+        keyinput::Chord({key});
+    mouseinput::MoveTo(kRestingPoint);
+    Settle();
+    const int ink = CountColor(textArea, kBlue);
+    ASSERT_GT(ink, 40) << "the text is ink";
+    ASSERT_EQ(m_hToolbar, ::GetForegroundWindow()) << "the toolbar has the keyboard again";
+
+    keyinput::Chord({VK_RETURN});
+    Settle();
+    ASSERT_FALSE(m_marker.Ended()) << "a second Enter, drawing on";
+    EXPECT_EQ(ink, CountColor(textArea, kBlue));
+    EXPECT_TRUE(IsToolChecked(m_hToolbar, IDC_TEXT_TOOL));
+
+    keyinput::Chord({VK_CONTROL, VK_MENU, 'D'});
+    ASSERT_TRUE(WaitUntil([&] { return IsToolChecked(m_hToolbar, IDC_RELEASE); }));
+    keyinput::Chord({VK_RETURN});
+    Settle();
+    ASSERT_FALSE(m_marker.Ended()) << "Enter, drawing off";
+
+    // The arrows take the focus to every button, Clear and close included:
+    // Enter and Space on each (Space chooses a tool, as a click would).
+    std::vector<int> visited;
+    for (int step = 0; step < 16; ++step) {
+        keyinput::Chord({VK_RIGHT});
+        Settle();
+        const int focused = FocusedControl(m_hToolbar);
+        visited.push_back(focused);
+        for (WORD key : {VK_RETURN, VK_SPACE})
+            keyinput::Chord({key});
+        Settle();
+        ASSERT_FALSE(m_marker.Ended()) << "Enter and Space on control " << focused;
+        EXPECT_EQ(ink, CountColor(textArea, kBlue)) << "Enter and Space on control " << focused;
+    }
+    for (int id : {IDC_CLEAR, IDC_MINIMIZE, IDCANCEL})
+        EXPECT_NE(visited.end(), std::find(visited.begin(), visited.end(), id)) << "the focus reached " << id;
+    EXPECT_FALSE(::IsIconic(m_hToolbar));
+
+    // Alt and F10 alone open the menu bar of a window that has one: the
+    // toolbar has none, and the next click on a tool button chooses it.
+    for (WORD key : {VK_MENU, VK_F10}) {
+        keyinput::Chord({key});
+        Settle();
+        const int tool = IsToolChecked(m_hToolbar, IDC_LINE) ? IDC_ELLIPSE : IDC_LINE;
+        mouseinput::LeftClick(ControlCentre(tool));
+        mouseinput::MoveTo(kRestingPoint);
+        Settle();
+        EXPECT_TRUE(IsToolChecked(m_hToolbar, tool)) << "after key " << key;
+    }
+    ASSERT_FALSE(m_marker.Ended());
+}
+
+// A right press outside the toolbar released over it is a right click
+// outside: drawing off, and no menu.
+TEST_F(ToolbarEndToEnd, RightPressOutsideReleasedOverTheToolbarTurnsDrawingOffAndOpensNoMenu)
+{
+    ClickButton(IDC_LINE);
+    const POINT onPreview = Client(30, 41);
+    mouseinput::RightDown({600, 600});
+    mouseinput::MoveTo(onPreview);
+    mouseinput::RightUp(onPreview);
+    mouseinput::MoveTo(kRestingPoint);
+    Settle();
+    EXPECT_TRUE(WaitUntil([&] { return IsToolChecked(m_hToolbar, IDC_RELEASE); }));
+    EXPECT_EQ(nullptr, ShownMenu(m_marker.Windows().processId));
+
+    mouseinput::LeftClick(ControlCentre(IDC_RECTANGLE));
+    Settle();
+    EXPECT_TRUE(IsToolChecked(m_hToolbar, IDC_RECTANGLE)) << "the next click on a tool button chooses it";
+}
+
+// With a drawing tool active, however the menu is opened and closed: while
+// it is open every key is its own (Escape closes it and changes nothing
+// else, Down and Enter choose the first item, "Smooth ink"), and the first
+// click on a tool button afterwards chooses that tool.
+TEST_F(ToolbarEndToEnd, TheMenuTakesTheKeysWhileDrawingAndTheNextClickChoosesATool)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<WORD>> open;   // key chords; none: a right click
+        std::vector<std::vector<WORD>> close;  // none: a click elsewhere
+        bool chooses;
+    };
+    const Case cases[] = {
+        {"right click, Escape", {}, {{VK_ESCAPE}}, false},
+        {"Shift+F10, Escape", {{VK_SHIFT, VK_F10}}, {{VK_ESCAPE}}, false},
+        {"menu key, Escape", {{VK_APPS}}, {{VK_ESCAPE}}, false},
+        {"right click, Down and Enter", {}, {{VK_DOWN}, {VK_RETURN}}, true},
+        {"right click, a click elsewhere", {}, {}, false},
+    };
+    const int tools[] = {IDC_LINE, IDC_RECTANGLE};
+    int tool = 0;
+    ClickButton(tools[tool]);
+    for (const Case& c : cases) {
+        const std::optional<DWORD> smoothBefore = StoredSmoothInk();
+        if (c.open.empty())
+            mouseinput::RightClick(ControlCentre(IDC_GRIP_LINE_2));
+        for (const std::vector<WORD>& chord : c.open)
+            keyinput::Chord(chord);
+        ASSERT_TRUE(WaitUntil([&] { return ShownMenu(m_marker.Windows().processId) != nullptr; })) << c.name;
+        for (const std::vector<WORD>& chord : c.close)
+            keyinput::Chord(chord);
+        if (c.close.empty())
+            mouseinput::LeftClick({600, 600});
+        EXPECT_TRUE(WaitUntil([&] { return ShownMenu(m_marker.Windows().processId) == nullptr; })) << c.name;
+        Settle();
+        ASSERT_FALSE(m_marker.Ended()) << c.name;
+        EXPECT_TRUE(IsToolChecked(m_hToolbar, tools[tool])) << c.name << ": the tool stays chosen";
+        if (c.chooses)
+            EXPECT_TRUE(WaitUntil([&] { return StoredSmoothInk() == 1u; })) << c.name;
+        else
+            EXPECT_EQ(smoothBefore, StoredSmoothInk()) << c.name;
+
+        tool = 1 - tool;
+        mouseinput::LeftClick(ControlCentre(tools[tool]));
+        mouseinput::MoveTo(kRestingPoint);
+        Settle();
+        EXPECT_TRUE(IsToolChecked(m_hToolbar, tools[tool])) << c.name << ": the next click chooses a tool";
+    }
+    EXPECT_EQ(0, CountColor(RECT{560, 560, 640, 640}, kBlue)) << "the click that closed a menu drew nothing";
 }
 
 // How the program is ended.
