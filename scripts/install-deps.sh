@@ -19,8 +19,9 @@ packages=(
   libssl-dev
   # updater: transfers (libcurl), binary deltas (zstd)
   libcurl4-openssl-dev libzstd-dev
-  # updater tests: an HTTP proxy, a SOCKS5 proxy, FTP over TLS
-  tinyproxy dante-server python3-openssl
+  # updater tests: an HTTP proxy, a SOCKS5 proxy, FTP over TLS (pyftpdlib's
+  # and vsftpd, a server that demands the TLS session be reused)
+  tinyproxy dante-server python3-openssl vsftpd
   # updater tests: a file system that forgets unsynced data at a power cut
   fuse3 libfuse3-dev
   # updater: fuzzing the manifest reader (clang's libFuzzer and sanitizers)
@@ -44,3 +45,14 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+
+# Tests start their own servers on free ports of 127.0.0.1; a system FTP
+# server that the package started would only listen on port 21 for nothing.
+if [[ " ${missing[*]} " == *" vsftpd "* ]]; then
+  if [ -d /run/systemd/system ]; then
+    $SUDO systemctl disable --now vsftpd >/dev/null 2>&1 || true
+  else
+    $SUDO update-rc.d vsftpd disable >/dev/null 2>&1 || true
+    $SUDO service vsftpd stop >/dev/null 2>&1 || true
+  fi
+fi

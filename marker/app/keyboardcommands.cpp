@@ -17,6 +17,7 @@ constexpr Hotkey kHotkeys[] = {
     {3, 'Z', KeyCommand::Undo, L"Ctrl+Alt+Z"},          {4, 'Y', KeyCommand::Redo, L"Ctrl+Alt+Y"},
     {5, 'S', KeyCommand::Snapshot, L"Ctrl+Alt+S"},      {6, 'I', KeyCommand::ToggleSmoothInk, L"Ctrl+Alt+I"},
     {7, 'W', KeyCommand::Whiteboard, L"Ctrl+Alt+W"},    {8, 'K', KeyCommand::Blackboard, L"Ctrl+Alt+K"},
+    {9, 'M', KeyCommand::Zoom, L"Ctrl+Alt+M"},          {10, 'L', KeyCommand::Spotlight, L"Ctrl+Alt+L"},
 };
 
 // The one instance whose hook is installed: a low-level hook has no

@@ -23,6 +23,8 @@ enum class KeyCommand {
     ToggleSmoothInk,  // Ctrl+Alt+I
     Whiteboard,       // Ctrl+Alt+W
     Blackboard,       // Ctrl+Alt+K
+    Zoom,             // Ctrl+Alt+M
+    Spotlight,        // Ctrl+Alt+L
 };
 
 // What receives the commands.

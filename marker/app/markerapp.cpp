@@ -1,5 +1,6 @@
 #include "app/markerapp.h"
 
+#include "app/canvaswindow.h"
 #include "app/markersettings.h"
 #include "app/mousehook.h"
 #include "canvas/inertpopup.h"
@@ -22,6 +23,14 @@ MarkerApp::MarkerApp(const StartupCalls& calls)
 
 MarkerApp& GetMarkerApp() { return *static_cast<MarkerApp*>(AfxGetApp()); }
 
+template <typename Action>
+void MarkerApp::ForEachCanvas(Action action)
+{
+    action(m_dlgCanvas);
+    if (m_zoom.IsOpen())
+        action(*m_zoom.Ink());
+}
+
 BOOL MarkerApp::InitInstance()
 {
     OSVERSIONINFOA version{};
@@ -42,6 +51,8 @@ BOOL MarkerApp::InitInstance()
     m_nDrawingTool = settings.drawingTool;
     m_dlgCanvas.SetPen(settings.color, settings.width);
     m_dlgCanvas.SetSmoothInk(settings.smoothInk);
+    m_spotlight.SetRadius(settings.spotlightRadius);
+    m_clickRings.SetShown(settings.showClicks);
     m_dlgToolbar.RestoreChoices(settings.color, settings.width, settings.toolbarPosition);
 
     g_hMouseHook = m_calls.setWindowsHookEx(WH_MOUSE_LL, &MouseHookProc, m_hInstance, 0);
@@ -55,15 +66,7 @@ BOOL MarkerApp::InitInstance()
 
 void MarkerApp::CreateWindows()
 {
-    const RECT desktop = GetMonitorLayout().VirtualScreen();
-    const int width = desktop.right - desktop.left;
-    const int height = desktop.bottom - desktop.top;
-
-    m_dlgCanvas.Create(IDD_OVERLAY_CANVAS);
-    MakeInertPopup(m_dlgCanvas);
-    // Over every monitor, one pixel wider and taller than they reach.
-    m_dlgCanvas.SetWindowPos(HWND_TOPMOST, desktop.left, desktop.top, width + 1, height + 1,
-                             SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    CreateCanvasWindow(m_dlgCanvas, GetMonitorLayout().VirtualScreen());
 
     m_wndCursor.Create(IDD_CURSOR_WINDOW);
     MakeInertPopup(m_wndCursor);
@@ -153,17 +156,17 @@ void MarkerApp::PlaceCursorWindow(POINT pt, HWND canvas)
                              SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW | (inPlace ? SWP_NOZORDER : 0));
 }
 
-void MarkerApp::ClearAll() { m_dlgCanvas.ClearAll(); }
+void MarkerApp::ClearAll() { DrawingCanvas().ClearAll(); }
 
 void MarkerApp::SetPen(COLORREF color, int width)
 {
-    m_dlgCanvas.SetPen(color, width);
+    ForEachCanvas([&](OverlayCanvas& canvas) { canvas.SetPen(color, width); });
     settingsstore::SavePen(color, width);
 }
 
 void MarkerApp::SelectTool(ToolKind tool)
 {
-    m_dlgCanvas.SelectTool(tool);
+    ForEachCanvas([&](OverlayCanvas& canvas) { canvas.SelectTool(tool); });
     m_wndBoard.KeepBelow(m_dlgCanvas, GetMonitorLayout().VirtualScreen());
     UpdateKeyboardHook();
     if (tool != ToolRelease) {
@@ -178,10 +181,12 @@ void MarkerApp::TypingChanged(bool) { UpdateKeyboardHook(); }
 
 // In release mode every key goes to the other programs untouched; a text
 // box takes every key, and so does the menu, whose Escape closes it and
-// does not switch drawing off.
+// does not switch drawing off (nor leaves the zoom).
 void MarkerApp::UpdateKeyboardHook()
 {
-    m_keyboard.SetDrawing(m_dlgCanvas.GetTool() != ToolRelease && !m_dlgCanvas.OpenBox() && !m_bMenuOpen);
+    const bool keysElsewhere = DrawingCanvas().OpenBox() || m_bMenuOpen;
+    m_keyboard.SetDrawing(m_dlgCanvas.GetTool() != ToolRelease && !keysElsewhere);
+    m_zoom.TakeKeys(!keysElsewhere);
 }
 
 // Asked for every recorded mouse event: while drawing, the hook's own
@@ -211,6 +216,8 @@ void MarkerApp::ShowBlackboard(bool shown)
 
 void MarkerApp::ToggleBoard(COLORREF color)
 {
+    // The board shows over the desktop, not over a picture of it.
+    m_zoom.Close();
     m_wndBoard.Toggle(color, GetMonitorLayout().VirtualScreen(), m_dlgCanvas);
     if (m_wndBoard.Showing())
         m_dlgCanvas.BringInkToTop();
@@ -221,15 +228,56 @@ bool MarkerApp::IsSmoothInk() const { return m_dlgCanvas.IsSmoothInk(); }
 
 void MarkerApp::SetSmoothInk(bool smooth)
 {
-    m_dlgCanvas.SetSmoothInk(smooth);
+    ForEachCanvas([&](OverlayCanvas& canvas) { canvas.SetSmoothInk(smooth); });
     settingsstore::SaveSmoothInk(smooth);
 }
 
 void MarkerApp::MenuOpen(bool open)
 {
-    m_dlgCanvas.HoldStrokes(open);
+    ForEachCanvas([&](OverlayCanvas& canvas) { canvas.HoldStrokes(open); });
     m_bMenuOpen = open;
     UpdateKeyboardHook();
+}
+
+bool MarkerApp::IsZoomed() const { return m_zoom.IsOpen(); }
+
+void MarkerApp::ShowZoom(bool shown)
+{
+    if (!shown)
+        m_zoom.Close();
+    else if (!m_zoom.IsOpen())
+        m_zoom.Open(m_dlgToolbar, m_dlgCanvas);
+    UpdateKeyboardHook();
+    // The spotlight shows over the zoom too.
+    if (m_spotlight.IsShown())
+        m_spotlight.Raise();
+}
+
+bool MarkerApp::IsSpotlightShown() const { return m_spotlight.IsShown(); }
+
+void MarkerApp::ShowSpotlight(bool shown) { m_spotlight.Show(shown); }
+
+bool MarkerApp::AreClicksShown() const { return m_clickRings.IsShown(); }
+
+void MarkerApp::ShowClicks(bool shown)
+{
+    m_clickRings.SetShown(shown);
+    settingsstore::SaveShowClicks(shown);
+}
+
+OverlayCanvas& MarkerApp::DrawingCanvas() { return m_zoom.IsOpen() ? *m_zoom.Ink() : m_dlgCanvas; }
+
+bool MarkerApp::RouteMouseEvent(UINT message, POINT pt, DWORD mouseData)
+{
+    m_clickRings.OnMouseHook(message, pt);
+    if (m_spotlight.IsShown()) {
+        const bool ctrlShift = message == WM_MOUSEWHEEL && IsKeyHeld(VK_CONTROL) && IsKeyHeld(VK_SHIFT);
+        if (!m_spotlight.OnMouseHook(message, pt, mouseData, ctrlShift))
+            return false;
+    }
+    if (m_zoom.IsOpen())
+        return m_zoom.OnMouseHook(message, pt, mouseData);
+    return m_dlgCanvas.OnMouseHook(message, pt, mouseData);
 }
 
 void MarkerApp::ToolbarMoved(POINT topLeft) { settingsstore::SaveToolbarPosition(topLeft); }
@@ -262,11 +310,23 @@ void MarkerApp::OnKeyCommand(KeyCommand command)
     case KeyCommand::ToggleDrawing:
         ChooseToolFromKeyboard(m_dlgCanvas.GetTool() == ToolRelease ? m_nDrawingTool : ToolRelease);
         break;
-    case KeyCommand::Release: ChooseToolFromKeyboard(ToolRelease); break;
-    case KeyCommand::Clear: m_dlgCanvas.ClearAll(); break;
-    case KeyCommand::Snapshot: m_snapshots.Take(m_dlgToolbar); break;
-    case KeyCommand::Undo: m_dlgCanvas.Undo(); break;
-    case KeyCommand::Redo: m_dlgCanvas.Redo(); break;
+    case KeyCommand::Release:
+        // Escape leaves the zoom first.
+        if (m_zoom.IsOpen())
+            m_zoom.Close();
+        else
+            ChooseToolFromKeyboard(ToolRelease);
+        break;
+    case KeyCommand::Clear: DrawingCanvas().ClearAll(); break;
+    case KeyCommand::Snapshot:
+        // Shown clicks are for the audience, not part of the picture.
+        m_clickRings.Clear();
+        m_snapshots.Take(m_dlgToolbar);
+        break;
+    case KeyCommand::Undo: DrawingCanvas().Undo(); break;
+    case KeyCommand::Redo: DrawingCanvas().Redo(); break;
+    case KeyCommand::Zoom: ShowZoom(!IsZoomed()); break;
+    case KeyCommand::Spotlight: ShowSpotlight(!IsSpotlightShown()); break;
     case KeyCommand::Whiteboard: ToggleBoard(kWhiteboard); break;
     case KeyCommand::Blackboard: ToggleBoard(kBlackboard); break;
     case KeyCommand::ToggleSmoothInk: SetSmoothInk(!IsSmoothInk()); break;

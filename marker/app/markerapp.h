@@ -5,10 +5,14 @@
 #pragma once
 
 #include "app/boardwindow.h"
+#include "app/clickrings.h"
 #include "app/cursorwindow.h"
 #include "app/keyboardcommands.h"
+#include "app/markersettings.h"
 #include "app/snapshot.h"
+#include "app/spotlight.h"
 #include "app/startupcalls.h"
+#include "app/zoom.h"
 #include "canvas/canvashost.h"
 #include "canvas/overlaycanvas.h"
 #include "framework/afxwin.h"
@@ -57,7 +61,20 @@ public:
     void ShowWhiteboard(bool shown) override;
     bool IsBlackboardShown() const override;
     void ShowBlackboard(bool shown) override;
+    bool IsZoomed() const override;
+    void ShowZoom(bool shown) override;
+    bool IsSpotlightShown() const override;
+    void ShowSpotlight(bool shown) override;
+    bool AreClicksShown() const override;
+    void ShowClicks(bool shown) override;
     void MenuOpen(bool open) override;
+
+    // One mouse event of the desktop, from the hook: seen by the shown
+    // clicks and the spotlight, then to the zoom while it is open, else to the
+    // canvas's router. False swallows it.
+    bool RouteMouseEvent(UINT message, POINT pt, DWORD mouseData);
+    // The canvas the strokes go to now: the zoom's ink while it is open.
+    OverlayCanvas& DrawingCanvas();
 
     // Shows the whiteboard (white) or the blackboard (black), or takes it
     // away when it shows already.
@@ -67,6 +84,9 @@ public:
     CursorWindow m_wndCursor;
     OverlayCanvas m_dlgCanvas;
     BoardWindow m_wndBoard;
+    Zoom m_zoom{*this};
+    ClickRings m_clickRings;
+    Spotlight m_spotlight{[this] { RaiseToolbar(); }, &settingsstore::SaveSpotlightRadius};
 
 private:
     // Just off the top-left corner of the canvas, which covers every monitor.
@@ -77,6 +97,10 @@ private:
     // a text box nor the toolbar's menu has the keys, removes it otherwise.
     void UpdateKeyboardHook();
     void ReportSnapshot(const SnapshotResult& result);
+    // The settings of the drawing (tool, pen, kind of ink, held strokes)
+    // go to the desktop's canvas and to the zoom's ink alike.
+    template <typename Action>
+    void ForEachCanvas(Action action);
 
     StartupCalls m_calls;
     KeyboardCommands m_keyboard{*this};

@@ -53,6 +53,11 @@ MarkerSettings ValidSettings(const StoredSettings& stored)
             POINT{static_cast<LONG>(*stored.toolbarX), static_cast<LONG>(*stored.toolbarY)};
     if (stored.smoothInk && *stored.smoothInk <= 1)
         settings.smoothInk = *stored.smoothInk == 1;
+    if (stored.spotlightRadius && *stored.spotlightRadius >= Spotlight::kMinRadius &&
+        *stored.spotlightRadius <= Spotlight::kMaxRadius)
+        settings.spotlightRadius = static_cast<int>(*stored.spotlightRadius);
+    if (stored.showClicks && *stored.showClicks <= 1)
+        settings.showClicks = *stored.showClicks == 1;
     return settings;
 }
 
@@ -72,6 +77,8 @@ StoredSettings Read()
     stored.toolbarX = ReadDword(key, L"ToolbarX");
     stored.toolbarY = ReadDword(key, L"ToolbarY");
     stored.smoothInk = ReadDword(key, L"SmoothInk");
+    stored.spotlightRadius = ReadDword(key, L"SpotlightRadius");
+    stored.showClicks = ReadDword(key, L"ShowClicks");
     ::RegCloseKey(key);
     return stored;
 }
@@ -93,5 +100,9 @@ void SaveToolbarPosition(POINT topLeft)
 }
 
 void SaveSmoothInk(bool smooth) { WriteDword(L"SmoothInk", smooth ? 1 : 0); }
+
+void SaveSpotlightRadius(int radius) { WriteDword(L"SpotlightRadius", static_cast<DWORD>(radius)); }
+
+void SaveShowClicks(bool shown) { WriteDword(L"ShowClicks", shown ? 1 : 0); }
 
 }  // namespace settingsstore

@@ -1,6 +1,6 @@
 // The system-wide low-level mouse hook. It runs on the program's one thread
 // while the toolbar's loop waits for messages, and hands every event to the
-// canvas's router.
+// application (MarkerApp::RouteMouseEvent).
 #pragma once
 
 #include <windows.h>

@@ -85,20 +85,26 @@ bool WriteAll(HANDLE file, const std::vector<BYTE>& bytes)
 
 namespace snapshot {
 
-CBitmap CaptureVirtualScreen()
+CBitmap CaptureScreen(const RECT& area)
 {
-    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
     CClientDC screen(nullptr);
     CBitmap picture;
     picture.CreateCompatibleBitmap(&screen, width, height);
     CDC memory;
     memory.CreateCompatibleDC(&screen);
     SelectedObject selected(memory, picture);
-    ::BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY | CAPTUREBLT);
+    ::BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY | CAPTUREBLT);
     return picture;
+}
+
+CBitmap CaptureVirtualScreen()
+{
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return CaptureScreen(RECT{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                              top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)});
 }
 
 Pixels PixelsOf(HBITMAP picture)

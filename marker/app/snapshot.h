@@ -58,6 +58,8 @@ struct Pixels {
     std::vector<BYTE> bgrx;
 };
 
+// A copy of the screen rectangle `area`, as it shows.
+CBitmap CaptureScreen(const RECT& area);
 // A copy of the whole virtual screen.
 CBitmap CaptureVirtualScreen();
 Pixels PixelsOf(HBITMAP picture);

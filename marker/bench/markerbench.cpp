@@ -7,8 +7,10 @@
 // longest time a call of the router (what the hook does) took, and how
 // the slow moves are spread (the 99.9th percentile, the moves slower than
 // a frame). All of it for crisp ink, then for smooth ink, and the two side
-// by side. The canvas, router and paints are the program's own; the events
-// are fed to the router as the hook would feed them.
+// by side. Then the views over the drawing: a pan move of the zoom at 4x
+// and a move of the spotlight, median and slowest. The canvas, router, views and paints are the
+// program's own; the events are fed to the application as the hook would
+// feed them.
 #include "app/markerapp.h"
 #include "res/toolbar/toolbar_ids.h"
 
@@ -57,13 +59,14 @@ public:
     }
 
     OverlayCanvas& Canvas() { return m_app.m_dlgCanvas; }
+    MarkerApp& App() { return m_app; }
 
     // Feeds one event to the router and lets the canvas apply it and paint
     // everything it changed; returns the milliseconds taken.
     double Event(UINT message, POINT pt)
     {
         const LARGE_INTEGER start = Now();
-        Canvas().OnMouseHook(message, pt);
+        m_app.RouteMouseEvent(message, pt, 0);
         m_fSlowestRouterCall = std::max(m_fSlowestRouterCall, Milliseconds(start, Now()));
         PumpMessages();
         return Milliseconds(start, Now());
@@ -307,6 +310,65 @@ void PrintSummary(const InkFigures& crisp, const InkFigures& smooth)
     count("moves timed", [](const InkFigures& f) { return f.moves; });
 }
 
+// Median and slowest of a series of moves.
+struct MoveFigures {
+    double median;
+    double slowest;
+};
+
+MoveFigures Moves(Bench& bench, const std::vector<POINT>& path)
+{
+    std::vector<double> times;
+    for (const POINT& pt : path)
+        times.push_back(bench.Event(WM_MOUSEMOVE, pt));
+    return {Median(times), *std::max_element(times.begin(), times.end())};
+}
+
+// Waits for a view's animation to end, its frames painted.
+void LetAnimationsEnd()
+{
+    const ULONGLONG end = ::GetTickCount64() + 300;
+    while (::GetTickCount64() < end) {
+        PumpMessages();
+        ::Sleep(5);
+    }
+}
+
+// The zoom open at 4x in the middle of the screen, the pointer wandering
+// over all of it: every move pans the whole picture.
+MoveFigures ZoomPan(Bench& bench)
+{
+    ::SetCursorPos(640, 400);
+    bench.App().ShowZoom(true);
+    for (int step = 0; step < 3; ++step)
+        bench.App().RouteMouseEvent(WM_MOUSEWHEEL, POINT{640, 400}, static_cast<DWORD>(WHEEL_DELTA) << 16);
+    LetAnimationsEnd();
+    const MoveFigures figures = Moves(bench, Scribble(2000));
+    bench.App().ShowZoom(false);
+    PumpMessages();
+    return figures;
+}
+
+// The spotlight on, the pointer wandering over the screen.
+MoveFigures SpotlightMove(Bench& bench)
+{
+    bench.App().ShowSpotlight(true);
+    PumpMessages();
+    const MoveFigures figures = Moves(bench, Scribble(2000));
+    bench.App().ShowSpotlight(false);
+    PumpMessages();
+    return figures;
+}
+
+void PrintViews(Bench& bench)
+{
+    std::printf("\nViews over the drawing (2 000 moves, each painted)      median  slowest\n");
+    const MoveFigures zoom = ZoomPan(bench);
+    std::printf("  %-52s %8.3f %8.3f\n", "zoom: pan move at 4x (ms)", zoom.median, zoom.slowest);
+    const MoveFigures spotlight = SpotlightMove(bench);
+    std::printf("  %-52s %8.3f %8.3f\n", "spotlight: move (ms)", spotlight.median, spotlight.slowest);
+}
+
 }  // namespace
 
 // "--no-history" measures without the undo history, for comparison.
@@ -320,5 +382,6 @@ int main(int argc, char** argv)
     const InkFigures crisp = MeasureInk(bench, false);
     const InkFigures smooth = MeasureInk(bench, true);
     PrintSummary(crisp, smooth);
+    PrintViews(bench);
     return 0;
 }

@@ -44,6 +44,8 @@ public:
     // `width` in pixels at 96 DPI; a stroke is drawn that much wider as the
     // monitor it begins on is scaled.
     void SetPen(COLORREF color, int width);
+    COLORREF GetPenColor() const { return m_crPen; }
+    int GetPenWidth() const { return m_nPenWidth; }
     // Smooth ink (anti-aliased edges, a see-through highlighter, steadier
     // freehand strokes) or crisp ink, for the strokes begun from now on.
     void SetSmoothInk(bool smooth);

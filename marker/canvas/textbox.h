@@ -9,6 +9,7 @@
 
 #include "framework/afxwin.h"
 
+#include <memory>
 #include <string>
 
 class TextBox : public CDialog {

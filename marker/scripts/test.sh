@@ -2,7 +2,9 @@
 # Builds the marker and runs every test program through Wine (CTest, the
 # test preset "marker"), in a session of its own (scripts/lib/session.sh:
 # a virtual display, the test prefix, one wineserver). Arguments go to
-# ctest (e.g. -R endtoend). Screenshots and logs go to artifacts/marker/.
+# ctest (e.g. -R endtoend). Before the tests, every header of the layers
+# is compiled on its own (CMake's header sets). Screenshots and logs go to
+# artifacts/marker/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 artifacts=$PWD/artifacts/marker
@@ -12,6 +14,8 @@ mkdir -p "$artifacts"
 rm -f "$artifacts"/*.bmp "$artifacts"/*.png
 
 status=0
+# Every header of the layers compiles on its own.
+(cd marker && cmake --build --preset marker --target all_verify_interface_header_sets) || status=1
 (cd marker && bash ../scripts/lib/session.sh marker ctest --preset marker "$@") || status=$?
 
 # Test programs write BMP, the one format they can write without help.

@@ -4,14 +4,19 @@
 // Strokes drawn with SendInput on each monitor and across their borders
 // show exactly where drawn; the whiteboard covers every monitor under them;
 // the eraser and Clear work there; the toolbar opens on the primary monitor.
+// The zoom magnifies the monitor under the pointer, the primary one and the
+// one left of it, and leaves the screen as it was.
 #include "res/toolbar/toolbar_ids.h"
 #include "tests/keyinput.h"
+#include "tests/markerdriver.h"
 #include "tests/markerprocess.h"
 #include "tests/mouseinput.h"
 #include "tests/screen.h"
+#include "tests/zoomchecks.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -164,6 +169,52 @@ TEST(SeveralMonitors, StrokesEraseAndClearOnEveryMonitorAndAcrossTheirBorders)
     for (const RECT& mark : marks)
         EXPECT_EQ(0, BluePixels(mark, 0)) << mark.left;
     ScreenCapture(VirtualScreen()).Save("monitors-3-cleared");
+}
+
+TEST(SeveralMonitors, ZoomMagnifiesTheMonitorUnderThePointer)
+{
+    const zoomchecks::PatternWindow pattern(VirtualScreen());
+    MarkerProcess marker;
+    ASSERT_TRUE(marker.Started());
+    HWND toolbar = marker.WaitForToolbar();
+    ASSERT_NE(nullptr, toolbar);
+    RECT toolbarRect;
+    ::GetWindowRect(toolbar, &toolbarRect);
+    auto settle = [&] {
+        SettleMarker(toolbar);
+        PumpMessages();
+    };
+    settle();
+    const ScreenCapture before(VirtualScreen());
+    for (const MONITORINFO& m : Monitors()) {
+        const RECT& monitor = m.rcMonitor;
+        if (!(m.dwFlags & MONITORINFOF_PRIMARY) && monitor.left >= 0)
+            continue;  // the primary monitor and the one left of it
+        const POINT pointer{monitor.left + 300, monitor.top + 200};
+        mouseinput::MoveTo(pointer);
+        settle();
+        keyinput::Chord({VK_CONTROL, VK_MENU, 'M'});
+        WaitUntil([start = ::GetTickCount()] { return ::GetTickCount() - start > 300; });
+        settle();
+        const zoomchecks::MappingResult result =
+            zoomchecks::CheckMapping(before, monitor, toolbarRect, 2.0, pointer);
+        EXPECT_GT(result.checked, 5000) << monitor.left;
+        EXPECT_EQ(0, result.wrong) << "the monitor at " << monitor.left << ": first wrong pixel at "
+                                   << result.firstWrong.x << "," << result.firstWrong.y;
+        ScreenCapture(VirtualScreen()).Save("monitors-zoom-" + std::to_string(monitor.left));
+        keyinput::Chord({VK_ESCAPE});
+        settle();
+    }
+    int different = -1;
+    WaitUntil([&] {
+        const ScreenCapture after(VirtualScreen());
+        different = 0;
+        for (LONG y = before.Area().top; y < before.Area().bottom; ++y)
+            for (LONG x = before.Area().left; x < before.Area().right; ++x)
+                different += before.Pixel(x, y) != after.Pixel(x, y);
+        return different == 0;
+    });
+    EXPECT_EQ(0, different) << "the screen as before the zoom";
 }
 
 }  // namespace

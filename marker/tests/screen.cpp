@@ -75,3 +75,15 @@ std::string ScreenCapture::Save(const std::string& name) const
     }
     return path;
 }
+
+ScreenCapture SteadyScreen(const RECT& area)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        ScreenCapture first(area);
+        ::Sleep(100);
+        ScreenCapture second(area);
+        if (first.SamePixels(second))
+            return second;
+    }
+    return ScreenCapture(area);
+}

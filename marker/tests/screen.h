@@ -36,3 +36,7 @@ private:
 };
 
 RECT ScreenRect();
+
+// `area` of the screen once two reads 100 ms apart agree: a compositing
+// manager repaints a moment after the program.
+ScreenCapture SteadyScreen(const RECT& area);

@@ -159,20 +159,6 @@ protected:
         SettleMarker(m_hToolbar);
     }
 
-    // `area` of the screen once two reads 100 ms apart agree: the
-    // compositor repaints a moment after the marker.
-    static ScreenCapture SteadyScreen(const RECT& area)
-    {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            ScreenCapture first(area);
-            ::Sleep(100);
-            ScreenCapture second(area);
-            if (first.SamePixels(second))
-                return second;
-        }
-        return ScreenCapture(area);
-    }
-
     std::unique_ptr<MarkerProcess> m_marker;
     HWND m_hToolbar = nullptr;
 };

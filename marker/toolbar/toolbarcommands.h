@@ -27,6 +27,15 @@ public:
     virtual void ShowWhiteboard(bool shown) = 0;
     virtual bool IsBlackboardShown() const = 0;
     virtual void ShowBlackboard(bool shown) = 0;
+    // The zoom: the monitor under the pointer magnified, to draw on.
+    virtual bool IsZoomed() const = 0;
+    virtual void ShowZoom(bool shown) = 0;
+    // The spotlight: everything dimmed but a circle around the pointer.
+    virtual bool IsSpotlightShown() const = 0;
+    virtual void ShowSpotlight(bool shown) = 0;
+    // Shown clicks: a fading ring at every press.
+    virtual bool AreClicksShown() const = 0;
+    virtual void ShowClicks(bool shown) = 0;
     // While the toolbar's menu is open, clicks go to it and draw nothing,
     // and every key is its own (the drawing-mode keys are off).
     virtual void MenuOpen(bool open) = 0;

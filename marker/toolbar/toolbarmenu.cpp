@@ -16,6 +16,9 @@ constexpr MenuOption kOptions[] = {
     {L"Smooth ink\tCtrl+Alt+I", &ToolbarCommands::IsSmoothInk, &ToolbarCommands::SetSmoothInk},
     {L"Whiteboard\tCtrl+Alt+W", &ToolbarCommands::IsWhiteboardShown, &ToolbarCommands::ShowWhiteboard},
     {L"Blackboard\tCtrl+Alt+K", &ToolbarCommands::IsBlackboardShown, &ToolbarCommands::ShowBlackboard},
+    {L"Zoom\tCtrl+Alt+M", &ToolbarCommands::IsZoomed, &ToolbarCommands::ShowZoom},
+    {L"Spotlight\tCtrl+Alt+L", &ToolbarCommands::IsSpotlightShown, &ToolbarCommands::ShowSpotlight},
+    {L"Show clicks", &ToolbarCommands::AreClicksShown, &ToolbarCommands::ShowClicks},
 };
 
 struct MenuDestroyer {

@@ -44,6 +44,9 @@
 #   session_marker own             # or: a display, prefix and wineserver as for the tests
 #   session_ftp_server ROOT USER PASSWORD [OPTION...]  # sets SESSION_FTP_PORT
 #                                  # (e.g. --tls explicit --state DIR: FTPS)
+#   session_vsftpd_server ROOT STATE USER PASSWORD explicit|implicit  # as root: vsftpd's
+#                                  # FTPS with TLS session reuse required, a local
+#                                  # account USER made for it; sets SESSION_VSFTPD_PORT
 #   session_web_server ROOT STATE USER PASSWORD  # nginx, HTTP and HTTPS with HTTP/2;
 #                                  # sets SESSION_HTTP_PORT, SESSION_HTTPS_PORT
 #   session_proxy_server http|socks5 STATE [USER PASSWORD]  # tinyproxy or dante;
@@ -289,6 +292,15 @@ session_ftp_server() {
     shift 3
     session_server ftp ftpserver.py --root "$root" --user "$user" --password "$password" "$@"
     SESSION_FTP_PORT=$SESSION_PORTS
+}
+
+# session_vsftpd_server ROOT STATE USER PASSWORD explicit|implicit: vsftpd
+# (updater/tests/vsftpdserver.py, as root: it makes the local account USER,
+# removed again when it stops; its CA in STATE/ca.pem); sets
+# SESSION_VSFTPD_PORT.
+session_vsftpd_server() {
+    session_server vsftpd vsftpdserver.py --root "$1" --state "$2" --user "$3" --password "$4" --tls "$5"
+    SESSION_VSFTPD_PORT=$SESSION_PORTS
 }
 
 # session_web_server ROOT STATE USER PASSWORD: the test web server

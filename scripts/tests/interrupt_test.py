@@ -30,8 +30,13 @@ STOP_LIMIT = 30     # seconds for the run to end once interrupted
 # What to interrupt: a name, the command (as scripts/test.sh runs it) and its
 # folder, and the processes that show the test is under way (patterns of
 # command lines, each of which must be running before the interrupt).
-# The runs' logs would replace those of the real suites.
-QUIET = ["--output-log", os.devnull, "--output-junit", os.devnull]
+# The runs' logs would replace those of the real suites, so they go to a
+# folder of their own. Not /dev/null: CTest writes a log under a temporary
+# name and renames it over the one named, which would turn the machine's
+# /dev/null into a plain file.
+RUN_LOGS = tempfile.TemporaryDirectory(prefix="interrupt-test-")
+QUIET = ["--output-log", os.path.join(RUN_LOGS.name, "ctest.log"),
+         "--output-junit", os.path.join(RUN_LOGS.name, "ctest.xml")]
 RUNS = [
     ("a Wine test of the marker",
      ["bash", SESSION, "marker", "ctest", "--preset", "marker", "-R", "^EndToEnd", *QUIET], "marker",

@@ -352,13 +352,20 @@ UpdateRun::FileResult UpdateRun::fetchWhole(const ManifestFile &file, const QStr
     if (!staged.isOpen())
         return staged.isOutOfSpace() ? FileResult::OutOfSpace : FileResult::Unwritable;
     const QUrl address = addressOf(file.name);
+    // Without a hash, what the part holds can be continued by a later run
+    // only while the server's file is the same: its validator goes with the
+    // part (the connection ends with this function).
+    QObject validatorKeeper;
+    if (file.sha256.isEmpty())
+        connect(&transfers, &Fetcher::validatorSeen, &validatorKeeper,
+            [&staged](const QByteArray &validator) { staged.keepValidator(validator); });
     transfers.resetStallCount();
     for (int attempt = 1;; ++attempt) {
         HashingSink sink(staged.device());
         const qint64 held = staged.size();
         FetchResult got;
         if (held < file.size) {
-            got = transfers.fetch(address, sink, file.size, held);
+            got = transfers.fetch(address, sink, file.size, held, staged.validator());
         } else {
             got.outcome = FetchOutcome::Done; // nothing left to ask for
             got.received = held;

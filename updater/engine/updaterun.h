@@ -26,7 +26,9 @@ class StagedFile;
 // A file is fetched again after every incomplete or mismatching attempt;
 // three stalls of one file, ten attempts, or a cancel end the run with
 // nothing installed. A transfer that was cut off continues from what is
-// staged, in the same run and in the next one; a file that arrives complete
+// staged, in the same run and in the next one (a file listed without a
+// SHA-256 only while the server names the validator it named for the
+// staged bytes; else it is fetched whole); a file that arrives complete
 // but does not match is fetched whole again. Staged files that match their
 // listed hash are not fetched again, so a run that failed is resumed by the
 // next.

@@ -69,6 +69,7 @@ protected:
 private:
     void showDownloadStatus(int position, int count, const QString &fileName, qint64 size);
     void showFailure(const QString &text);
+    void showRefusal(const QString &text);
 
     QString serverUrl;
     Ui_QtDownload *ui;

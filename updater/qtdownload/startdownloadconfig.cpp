@@ -34,17 +34,16 @@ void QtDownload::StartDownloadConfig()
         close();
         return;
     case UpdateRun::Outcome::CertificateRefused:
-        QMessageBox::critical(this, tr("错误"), tr("无法验证更新服务器的证书，更新已取消！"), QMessageBox::Ok);
-        close();
+        showRefusal(tr("无法验证更新服务器的证书，更新已取消！"));
         return;
     case UpdateRun::Outcome::ProxyRefused:
-        showFailure(tr("代理服务器拒绝了连接，未安装任何文件！"));
+        showRefusal(tr("代理服务器拒绝了连接，未安装任何文件！"));
         return;
     case UpdateRun::Outcome::ServerUnreachable:
         showFailure(tr("无法连接更新服务器！"));
         return;
     case UpdateRun::Outcome::LoginRefused:
-        showFailure(tr("更新服务器拒绝登录！"));
+        showRefusal(tr("更新服务器拒绝登录！"));
         return;
     case UpdateRun::Outcome::ManifestMissing:
         showFailure(tr("更新服务器上没有更新配置！"));
@@ -53,7 +52,7 @@ void QtDownload::StartDownloadConfig()
         showFailure(tr("未能解析更新配置"));
         return;
     case UpdateRun::Outcome::SignatureRefused:
-        showFailure(tr("更新配置的签名无效，更新已取消！"));
+        showRefusal(tr("更新配置的签名无效，更新已取消！"));
         return;
     case UpdateRun::Outcome::StagingFailed:
         showFailure(tr("无法保存下载的文件 %1，更新未完成！").arg(run->failedFile()));
@@ -80,4 +79,12 @@ void QtDownload::showFailure(const QString &text)
 {
     status->show(tr("状态：%1").arg(text));
     QMessageBox::critical(this, tr("错误"), text, QMessageBox::Ok);
+}
+
+// A refusal (proxy, certificate, login, signature) ends the run as a
+// time-out does: the box, then the window closes and the program ends.
+void QtDownload::showRefusal(const QString &text)
+{
+    showFailure(text);
+    close();
 }

@@ -3,10 +3,11 @@
 # updater/CMakePresets.json: "updater" (build/updater) by default, or the one
 # named first, e.g. "updater-sanitize" (address and undefined-behaviour
 # sanitizers, build/updater-sanitize). Further arguments go to ctest
-# (e.g. -R fetcher). GUI tests run on the offscreen platform; the start-up
-# test and the tests under Wine start their own sessions
-# (scripts/lib/session.sh). "updater-windows" (build/updater-windows) is
-# the Windows build, with the libraries of scripts/windows-deps.sh; its
+# (e.g. -R fetcher). Before the tests, every header of the libraries is
+# compiled on its own (CMake's header sets). GUI tests run on the offscreen
+# platform; the start-up test and the tests under Wine start their own
+# sessions (scripts/lib/session.sh). "updater-windows" (build/updater-windows)
+# is the Windows build, with the libraries of scripts/windows-deps.sh; its
 # tests run under Wine in the session "updater-windows". Screenshots and logs
 # land in artifacts/updater/ (artifacts/updater-sanitize/, ...).
 set -euo pipefail
@@ -21,6 +22,8 @@ session=()
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 status=0
+# Every header of the updater's libraries compiles on its own.
+cmake --build --preset "$preset" --target all_verify_interface_header_sets || status=1
 "${session[@]}" ctest --preset "$preset" "$@" || status=1
 echo "Updater test artefacts: $(cd "../artifacts/$preset" && pwd)"
 exit $status

@@ -5,10 +5,11 @@
 set(ENGINE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(UPDATER_SOURCE_DIR ${ENGINE_TESTS_DIR}/..)
 
-# The test FTP server, the test web server (HTTP and HTTPS) and the test
+# The test FTP server, vsftpd, the test web server (HTTP and HTTPS) and the test
 # proxies as child processes; shared with the end-to-end tests.
 add_library(releaseservers STATIC ${ENGINE_TESTS_DIR}/serverprocess.cpp ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp
-            ${ENGINE_TESTS_DIR}/webserverfixture.cpp ${ENGINE_TESTS_DIR}/proxyserverfixture.cpp)
+            ${ENGINE_TESTS_DIR}/webserverfixture.cpp ${ENGINE_TESTS_DIR}/proxyserverfixture.cpp
+            ${ENGINE_TESTS_DIR}/vsftpdserverfixture.cpp)
 if(WIN32)
   # Started by tests/serverbroker.py, reached over a local connection.
   target_sources(releaseservers PRIVATE ${ENGINE_TESTS_DIR}/win32serverprocess.cpp)
@@ -19,7 +20,8 @@ endif()
 target_include_directories(releaseservers PUBLIC ${ENGINE_TESTS_DIR})
 target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/ftpserver.py"
                            WEBSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/webserver.py"
-                           PROXYSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/proxyserver.py")
+                           PROXYSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/proxyserver.py"
+                           VSFTPDSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/vsftpdserver.py")
 target_link_libraries(releaseservers PUBLIC Qt5::Core)
 
 # Program files with and without version resources, built with the MinGW

@@ -5,6 +5,7 @@
 
 #include "fetcher.h"
 #include "ftpserverfixture.h"
+#include "vsftpdserverfixture.h"
 #include "webserverfixture.h"
 
 #include <QBuffer>
@@ -341,6 +342,35 @@ private slots:
         const Fetched second = fetchInto(fetcher, address + "open/a.bin");
         QVERIFY2(second.bytes == content, qPrintable(second.result.reason));
         QCOMPARE(ftp.logins(), logins);
+    }
+
+    // vsftpd as FTPS sites run it: every data connection must resume the
+    // control connection's TLS session, and a data connection's handshake
+    // waits for the client to speak first.
+    void ftpsWorksWithVsftpd_data()
+    {
+        QTest::addColumn<int>("tls");
+        QTest::newRow("ftpes: explicit TLS") << int(VsftpdServerFixture::ExplicitTls);
+        QTest::newRow("ftps: implicit TLS") << int(VsftpdServerFixture::ImplicitTls);
+    }
+
+    void ftpsWorksWithVsftpd()
+    {
+        QFETCH(int, tls);
+        const QString unavailable = VsftpdServerFixture::unavailableReason();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        VsftpdServerFixture vsftpd;
+        const QString address = vsftpd.start(root.path(), VsftpdServerFixture::Tls(tls));
+        QVERIFY(!address.isEmpty());
+        Fetcher fetcher;
+        fetcher.setExtraCaCertificates(QSslCertificate::fromPath(vsftpd.caCertificatePath()));
+        fetcher.setStallLimits(StallMs, FirstDataMs);
+        for (const QString name : {"a.bin", "small/0.txt", "small/empty.txt", "open/a.bin"}) {
+            const Fetched fetched = fetchInto(fetcher, address + name);
+            QVERIFY2(fetched.result.outcome == FetchOutcome::Done, qPrintable(name + QStringLiteral(": ") + fetched.result.reason));
+            QCOMPARE(fetched.bytes.size(), QFileInfo(root.filePath(name)).size());
+        }
     }
 
     void ftpRefusesLineBreaksInAddresses()

@@ -26,7 +26,10 @@ for webserver.py; the CA to trust is STATE/ca.pem (--state).
 It runs until it is terminated (SIGTERM or SIGINT) or the process that
 started it ends.
 
-Usage: ftpserver.py --root DIR --user NAME --password SECRET
+With --port PORT it listens on that port (a test's server back after an
+outage) instead of a free one.
+
+Usage: ftpserver.py --root DIR --user NAME --password SECRET [--port PORT]
                     [--pace FILENAME=slow|stall|delay|cut ...] [--silent] [--login-log FILE]
                     [--transfer-log FILE] [--idle-timeout SECONDS] [--no-epsv]
                     [--tls explicit|implicit --state DIR]
@@ -51,6 +54,7 @@ def parse_arguments():
     parser.add_argument("--root", required=True, help="folder served as /")
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
+    parser.add_argument("--port", type=int, default=0, help="the port to listen on (default: a free one)")
     parser.add_argument("--pace", action="append", default=[], metavar="FILENAME=PACE",
                         help="send every file of that name with that pace")
     parser.add_argument("--silent", action="store_true",
@@ -222,7 +226,7 @@ def serve(arguments):
     authorizer.add_user(arguments.user, arguments.password, arguments.root, perm="elr")
     PacedFTPHandler.authorizer = authorizer
     PacedFTPHandler.banner = "test server ready"
-    server = FTPServer(("127.0.0.1", 0), PacedFTPHandler)
+    server = FTPServer(("127.0.0.1", arguments.port), PacedFTPHandler)
     announce(server.address[1])
     server.serve_forever(handle_exit=True)
 

@@ -81,6 +81,11 @@ QString FtpServerFixture::launch(const QStringList &arguments, const QString &sc
     return QStringLiteral("%1://%2:%3@127.0.0.1:%4/").arg(scheme, User, Password).arg(serverPort);
 }
 
+void FtpServerFixture::outage(int ms)
+{
+    process.outage(ms, {QStringLiteral("--port"), QString::number(serverPort)});
+}
+
 qint64 FtpServerFixture::bytesSent() const
 {
     QFile log(logFolder.filePath(TransferLog));

@@ -44,6 +44,9 @@ public:
     // A server that accepts connections and never answers.
     QString startSilent();
     void stop();
+    // The server goes away (its connections dropped, new ones refused) and
+    // comes back on the same port after ms, counting on in bytesSent().
+    void outage(int ms);
 
     int port() const { return serverPort; }
     // Successful logins since the server started.

@@ -10,6 +10,7 @@
 #include "installation.h"
 #include "installjournal.h"
 #include "programnames.h"
+#include "releasefiles.h"
 #include "selfreplacescript.h"
 #include "updatepaths.h"
 #include "updaterun.h"
@@ -37,15 +38,6 @@ const int MaxRuns = 200;
 const QString Nowhere = QStringLiteral("ftp://127.0.0.1:1/");
 const QByteArray JournalFileName = QFileInfo(InstallJournalName).fileName().toUtf8();
 
-using Files = QMap<QString, QByteArray>;
-
-// The old and the new release of the application folder, outside cache/.
-struct Release
-{
-    Files oldFiles;
-    Files newFiles;
-};
-
 // changed files (of several sizes), unchanged ones, and added ones in new
 // folders; the updater's own program changes with newUpdater.
 Release makeRelease(int changed, int unchanged, int added, bool newUpdater)
@@ -63,34 +55,6 @@ Release makeRelease(int changed, int unchanged, int added, bool newUpdater)
     release.oldFiles.insert(UpdaterProgramName, "old updater");
     release.newFiles.insert(UpdaterProgramName, newUpdater ? "new updater" : "old updater");
     return release;
-}
-
-Files filesBelow(const QString &folder, bool withCache)
-{
-    Files files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if ((withCache || !name.startsWith(QStringLiteral("cache/"))) && name != SelfReplaceScriptName) {
-            QFile file(path);
-            files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
-        }
-    }
-    return files;
-}
-
-QString describe(const Files &files, const Release &release)
-{
-    int old = 0, fresh = 0, other = 0;
-    for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        const bool isOld = release.oldFiles.value(file.key()) == file.value();
-        const bool isNew = release.newFiles.value(file.key()) == file.value();
-        old += isOld && !isNew;
-        fresh += isNew && !isOld;
-        other += !isOld && !isNew;
-    }
-    return QStringLiteral("%1 old, %2 new, %3 neither, %4 files").arg(old).arg(fresh).arg(other).arg(files.size());
 }
 
 // The steps of an installation in an application folder, as the system

@@ -16,6 +16,7 @@
 #include "installation.h"
 #include "powercutmount.h"
 #include "programnames.h"
+#include "releasefiles.h"
 #include "selfreplacescript.h"
 #include "updatepaths.h"
 #include "updaterun.h"
@@ -29,15 +30,6 @@
 #include <QtTest>
 
 #include <cstdio>
-
-using Files = QMap<QString, QByteArray>;
-
-// The old and the new release of the application folder, outside cache/.
-struct Release
-{
-    Files oldFiles;
-    Files newFiles;
-};
 
 namespace {
 
@@ -73,22 +65,6 @@ Release makeRelease()
     return release;
 }
 
-// The files below folder outside cache/, the script left aside.
-Files installedFiles(const QString &folder)
-{
-    Files files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (!name.startsWith(QStringLiteral("cache/")) && name != SelfReplaceScriptName) {
-            QFile file(path);
-            files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
-        }
-    }
-    return files;
-}
-
 QStringList filesIn(const QString &folder)
 {
     QStringList files;
@@ -96,28 +72,6 @@ QStringList filesIn(const QString &folder)
     while (it.hasNext())
         files << QDir(folder).relativeFilePath(it.next());
     return files;
-}
-
-QString describe(const Files &files, const Release &release)
-{
-    int old = 0, fresh = 0, other = 0;
-    QStringList torn;
-    for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        const bool isOld = release.oldFiles.value(file.key()) == file.value();
-        const bool isNew = release.newFiles.value(file.key()) == file.value();
-        old += isOld && !isNew;
-        fresh += isNew && !isOld;
-        other += !isOld && !isNew;
-        if (!isOld && !isNew)
-            torn << file.key();
-        else if (isOld && !isNew)
-            torn << "old " + file.key();
-    }
-    for (auto file = release.oldFiles.cbegin(); file != release.oldFiles.cend(); ++file) {
-        if (!files.contains(file.key()))
-            torn << "missing " + file.key();
-    }
-    return QStringLiteral("%1 old, %2 new, %3 neither, %4 files; %5").arg(old).arg(fresh).arg(other).arg(files.size()).arg(torn.join(", "));
 }
 
 // The part of an update a change of powercutfs's log belongs to
@@ -218,7 +172,7 @@ private:
         if (!mount.isMounted())
             return false;
         const int outcome = start(Nowhere);
-        const Files files = installedFiles(app());
+        const Files files = filesBelow(app(), false);
         allNew = files == release.newFiles;
         const bool allOld = files == release.oldFiles;
         const bool clean
@@ -241,7 +195,7 @@ private:
         const int outcome = start(web.httpBase());
         if (QFileInfo::exists(QDir(app()).filePath(SelfReplaceScriptName)))
             QFile::remove(QDir(app()).filePath(SelfReplaceScriptName));
-        const Files files = installedFiles(app());
+        const Files files = filesBelow(app(), false);
         const QStringList cache = filesIn(QDir(app()).filePath(CacheFolder));
         if ((outcome != int(UpdateRun::Outcome::Installed) && outcome != int(UpdateRun::Outcome::NothingToUpdate))
             || files != release.newFiles || !cache.isEmpty()) {

@@ -21,7 +21,7 @@ set_tests_properties(updatetrust PROPERTIES TIMEOUT 600)
 # Installations killed at random moments; the program is its own installer.
 # Linux only: inotify, FUSE and memory volumes (updater/tests/windows_tests.cmake).
 if(NOT WIN32)
-  updater_test(installkill installkill_test.cpp updatesandbox.cpp LIBRARIES releaseservers)
+  updater_test(installkill installkill_test.cpp updatesandbox.cpp releasefiles.cpp LIBRARIES releaseservers)
 
   # The power-cut file system: a pass-through FUSE file system that forgets
   # what was not made durable (tests/powercut/powercutfs.cpp).
@@ -40,5 +40,5 @@ if(NOT WIN32)
                RESOURCES LIBRARIES releaseservers updatertestsupport powercutmount)
 
   # Power cuts at seeded changes of updates, self-replacements and recoveries.
-  updater_test(powercut powercut_test.cpp updatesandbox.cpp LIBRARIES releaseservers powercutmount)
+  updater_test(powercut powercut_test.cpp updatesandbox.cpp releasefiles.cpp LIBRARIES releaseservers powercutmount)
 endif()

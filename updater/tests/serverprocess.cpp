@@ -20,3 +20,13 @@ QList<int> ServerProcess::readPorts(QIODevice &server)
     }
     return ports;
 }
+
+void ServerProcess::outage(int ms, const QStringList &moreArguments)
+{
+    stop();
+    const QStringList arguments = lastArguments + moreArguments;
+    restart.disconnect();
+    restart.setSingleShot(true);
+    QObject::connect(&restart, &QTimer::timeout, [this, arguments] { start(lastScript, arguments); });
+    restart.start(ms);
+}

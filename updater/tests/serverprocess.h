@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #ifdef Q_OS_WIN
 #include <QTcpSocket>
 #else
@@ -27,6 +28,9 @@ public:
     // its first line; the ports on it, or an empty list when it did not start.
     QList<int> start(const QString &script, const QStringList &arguments);
     void stop();
+    // Stops the server now and, after ms (from the event loop), starts it
+    // again as last started plus moreArguments (which keep its ports).
+    void outage(int ms, const QStringList &moreArguments);
 
 private:
     // Generous: the web server makes its test CA and certificates first.
@@ -42,4 +46,7 @@ private:
 #else
     QProcess process;
 #endif
+    QString lastScript;
+    QStringList lastArguments;
+    QTimer restart; // the end of an outage
 };

@@ -10,6 +10,8 @@ const QString Python = QStringLiteral("/usr/bin/python3");
 QList<int> ServerProcess::start(const QString &script, const QStringList &arguments)
 {
     stop();
+    lastScript = script;
+    lastArguments = arguments;
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(Python, QStringList {script} + arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(StartTimeoutMs))

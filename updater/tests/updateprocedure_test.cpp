@@ -300,15 +300,17 @@ private slots:
         QCOMPARE(QFileInfo(sandbox.appPath("empty.dat")).size(), 0);
     }
 
-    // The last file comes slowly, so its status is current long enough to show.
+    // The last file comes slowly (one byte more than the server's first
+    // chunk, so it pauses in the middle), so its status is current long
+    // enough to show.
     void statusShowsPositions()
     {
         UpdateSandbox sandbox;
-        const QByteArray slowBytes(16384, 'c');
+        const QByteArray slowBytes(16385, 'c');
         sandbox.writeReleaseFile("a.txt", "a.txt");
         sandbox.writeReleaseFile("b.txt", "b.txt");
         sandbox.writeReleaseFile("c.txt", slowBytes);
-        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "16384"}, {"a.txt", "5"}, {"b.txt", "5"}}));
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"c.txt", "16385"}, {"a.txt", "5"}, {"b.txt", "5"}}));
 
         const WindowRun run = sandbox.run(server.start(sandbox.serverRoot(), {{"c.txt", FtpServerFixture::Slow}}));
 
@@ -419,7 +421,10 @@ private slots:
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, TimeOutText, "1", "1", CriticalIcon}}));
         QVERIFY(run.log.contains("close QtDownload"));
         QCOMPARE(run.exitCode, int(UpdateTimedOut));
-        QCOMPARE(appFilesWithoutUpdater(sandbox), QStringList());
+        // Nothing installed; the file (listed without a hash) leaves its part
+        // with the server's validator, for the next run to continue.
+        QCOMPARE(appFilesWithoutUpdater(sandbox),
+            QStringList({"cache/update_temp/.slow.bin.4000000.part", "cache/update_temp/.slow.bin.4000000.validator.part"}));
     }
 
     // A run that cannot fetch or read its manifest says which, in a box and
@@ -462,7 +467,9 @@ private slots:
 
         QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, text, "1", "1", CriticalIcon}}));
         QCOMPARE(run.statuses, QStringList({InitialStatus, "状态：" + text}));
-        QVERIFY(run.openAtCompletion); // left open on its status
+        // A refusal closes the window by itself; any other failure leaves it
+        // open on its status.
+        QCOMPARE(run.openAtCompletion, exitCode != int(UpdateRefused));
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
         QVERIFY(!run.log.contains(FtpServerFixture::Password));

@@ -1,7 +1,8 @@
 // Whole update runs in-process: a release installed over every way the
 // updater reaches a server (FTPS both ways, HTTPS with HTTP/2, an HTTP proxy
-// with Basic authentication, SOCKS5), and files cut off half-way continued
-// where their staged part ends, within a run and in the next one.
+// with Basic authentication, SOCKS5), files cut off half-way continued
+// where their staged part ends, within a run (also across a short outage of
+// the server) and in the next one (also without a listed SHA-256).
 
 #include "ftpserverfixture.h"
 #include "manifestwriter.h"
@@ -9,9 +10,11 @@
 #include "updaterun.h"
 #include "webserverfixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 namespace {
@@ -39,6 +42,24 @@ bool writeManifest(const QString &release)
     return writer.writeFile(manifest) && QFile::rename(manifest, release + QStringLiteral("/QNAPP.xml"));
 }
 
+// A manifest as the oldest publishers write it: names and sizes, no hashes.
+bool writeManifestWithoutHashes(const QString &release, const QString &name, qint64 size)
+{
+    QFile manifest(release + QStringLiteral("/QNAPP.xml"));
+    if (!manifest.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter xml(&manifest);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("fileList"));
+    xml.writeStartElement(QStringLiteral("entry"));
+    xml.writeAttribute(QStringLiteral("dir"), QStringLiteral("[2.2.9]"));
+    xml.writeStartElement(QStringLiteral("file"));
+    xml.writeTextElement(QStringLiteral("name"), name);
+    xml.writeTextElement(QStringLiteral("size"), QString::number(size));
+    xml.writeEndDocument();
+    return !xml.hasError();
+}
+
 QByteArray tail(const QString &path, int size)
 {
     QFile file(path);
@@ -57,6 +78,15 @@ public:
     // many bytes of a file have arrived; negative for never.
     UpdateRun::Outcome run(const QString &base, const QString &proxy = QString(), qint64 cancelAt = -1)
     {
+        return run(base, proxy, cancelAt, -1, nullptr);
+    }
+
+    // As above; besides, once interruptAt bytes of a file have arrived,
+    // interrupt runs (once, at once: a fast transfer may end within the
+    // event loop's next pass).
+    UpdateRun::Outcome run(
+        const QString &base, const QString &proxy, qint64 cancelAt, qint64 interruptAt, const std::function<void()> &interrupt)
+    {
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder.path());
         UpdateRun update;
@@ -64,9 +94,14 @@ public:
         update.setApplicationFolder(folder.path());
         update.fetcher().setProxy(ProxySetting::fromText(proxy.isEmpty() ? QStringLiteral("direct") : proxy));
         Fetcher &fetcher = update.fetcher();
-        QObject::connect(&fetcher, &Fetcher::dataArrived, &fetcher, [&fetcher, cancelAt](qint64 received) {
+        bool interrupted = false;
+        QObject::connect(&fetcher, &Fetcher::dataArrived, &fetcher, [&](qint64 received) {
             if (cancelAt >= 0 && received >= cancelAt)
                 fetcher.cancel();
+            if (interrupt && !interrupted && interruptAt >= 0 && received >= interruptAt) {
+                interrupted = true;
+                interrupt();
+            }
         });
         const UpdateRun::Outcome outcome = update.run();
         QDir::setCurrent(previous);
@@ -95,6 +130,19 @@ private:
 
     QString server() const { return root.filePath(QStringLiteral("server")); }
     QString release() const { return root.filePath(QStringLiteral("server/~repair")); }
+
+    // Serves the release over "ftp" or "https" (trusted by `app`); the base
+    // address, empty when the web server did not start.
+    QString serve(const QString &scheme, Application &app)
+    {
+        if (scheme == QLatin1String("ftp"))
+            return ftp.start(server());
+        if (!web.start(server()))
+            return QString();
+        app.trust(web.caCertificatePath());
+        return web.httpsBase();
+    }
+    qint64 bytesSent(const QString &scheme) const { return scheme == QLatin1String("ftp") ? ftp.bytesSent() : web.bytesSent(); }
 
 private slots:
     void init()
@@ -156,43 +204,104 @@ private slots:
         QVERIFY2(ftp.bytesSent() <= LargeSize * (1 + ResumeOverhead), qPrintable(QString::number(ftp.bytesSent())));
     }
 
+    // The server goes away for 2 s in the middle of the file and comes back
+    // on the same port: the run waits for it and asks only for the rest.
+    void aShortOutageIsWaitedFor_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("ftp") << "ftp";
+        QTest::newRow("https") << "https";
+    }
+
+    void aShortOutageIsWaitedFor()
+    {
+        QFETCH(QString, scheme);
+        QVERIFY(writeLarge(release() + QStringLiteral("/large.bin"), LargeSize, "end"));
+        QVERIFY(writeManifest(release()));
+        Application app;
+        const QString base = serve(scheme, app);
+        QVERIFY(!base.isEmpty());
+        const auto sent = [&] { return bytesSent(scheme); };
+        qint64 sentBefore = 0;
+        const auto outage = [&] {
+            if (scheme == QLatin1String("ftp"))
+                ftp.outage(2000);
+            else
+                web.outage(2000);
+            sentBefore = sent();
+        };
+
+        QCOMPARE(app.run(base, QString(), -1, LargeSize / 2, outage), UpdateRun::Outcome::Installed);
+
+        QCOMPARE(tail(app.path(QStringLiteral("large.bin")), 3), QByteArray("end"));
+        // After the outage the server sent the rest only (the first half had
+        // arrived before it went away).
+        const qint64 sentAfter = sent() - sentBefore;
+        QVERIFY2(sentAfter <= LargeSize / 2 + LargeSize * ResumeOverhead, qPrintable(QString::number(sentAfter)));
+    }
+
     // A run ended half-way (the window closed) leaves its part; the next run
     // fetches only the rest, unless the release changed meanwhile: then
-    // the new file is fetched whole and installed as it is now.
+    // the new file is fetched whole and installed as it is now. Without a
+    // listed SHA-256 the part is continued on the server's validator alone
+    // (HTTP: ETag; FTP: size and modification time), so there the file
+    // changes with its size and the manifest unchanged.
     void theNextRunContinuesAnEndedOne_data()
     {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("hashes");
         QTest::addColumn<bool>("releaseChanged");
-        QTest::newRow("same release") << false;
-        QTest::newRow("the file changed meanwhile") << true;
+        for (const char *scheme : {"ftp", "https"}) {
+            for (const bool hashes : {true, false}) {
+                const QByteArray name = QByteArray(scheme) + (hashes ? ", hashes listed" : ", no hashes");
+                QTest::newRow(name + ", same release") << scheme << hashes << false;
+                QTest::newRow(name + ", the file changed meanwhile") << scheme << hashes << true;
+            }
+        }
     }
 
     void theNextRunContinuesAnEndedOne()
     {
+        QFETCH(QString, scheme);
+        QFETCH(bool, hashes);
         QFETCH(bool, releaseChanged);
         const QString large = release() + QStringLiteral("/large.bin");
-        QVERIFY(writeLarge(large, LargeSize, "first"));
-        QVERIFY(writeManifest(release()));
+        const auto publish = [&](const QByteArray &mark) {
+            return writeLarge(large, LargeSize, mark)
+                && (hashes ? writeManifest(release()) : writeManifestWithoutHashes(release(), "large.bin", LargeSize));
+        };
+        QVERIFY(publish("first"));
         Application app;
-        const QString base = ftp.start(server());
+        const QString base = serve(scheme, app);
+        QVERIFY(!base.isEmpty());
+        const auto sent = [&] { return bytesSent(scheme); };
         QCOMPARE(app.run(base, QString(), LargeSize / 2), UpdateRun::Outcome::Cancelled);
         QVERIFY(!QFileInfo::exists(app.path(QStringLiteral("large.bin"))));
         // What the server sent before it saw the end (more than arrived: the
         // rest was on its way).
-        QTRY_VERIFY(ftp.bytesSent() >= LargeSize / 2);
-        const qint64 sentBefore = ftp.bytesSent();
+        QTRY_VERIFY(sent() >= LargeSize / 2);
+        const qint64 sentBefore = sent();
         if (releaseChanged) {
-            QVERIFY(writeLarge(large, LargeSize, "other"));
-            QVERIFY(writeManifest(release()));
+            const QDateTime firstModified = QFileInfo(large).lastModified();
+            QVERIFY(publish("other"));
+            // Another second than the first version's, as servers tell them.
+            QFile changed(large);
+            QVERIFY(
+                changed.open(QIODevice::ReadWrite) && changed.setFileTime(firstModified.addSecs(-3600), QFileDevice::FileModificationTime));
         }
 
         QCOMPARE(app.run(base), UpdateRun::Outcome::Installed);
 
         QCOMPARE(tail(app.path(QStringLiteral("large.bin")), 5), releaseChanged ? QByteArray("other") : QByteArray("first"));
         QCOMPARE(QDir(app.path(QStringLiteral("cache/update_temp"))).entryList(QDir::Files | QDir::Hidden), QStringList());
-        // The second run: at most the half that had not arrived, or the new file whole.
-        const qint64 sent = ftp.bytesSent() - sentBefore;
-        QVERIFY2(releaseChanged ? sent >= LargeSize && sent <= LargeSize * (1 + ResumeOverhead) : sent <= LargeSize / 2 + 4096,
-            qPrintable(QString::number(sent)));
+        // The second run: at most the half that had not arrived, or the new
+        // file whole. (Without hashes a web server answers the request for the
+        // rest of the changed file with all of it; the answer is cut at its
+        // head, but what the server pushed before counts here too.)
+        const qint64 sentAgain = sent() - sentBefore;
+        const bool wholeAnswerCut = releaseChanged && !hashes && scheme == QLatin1String("https");
+        const qint64 most = releaseChanged ? LargeSize * (wholeAnswerCut ? 2 : 1 + ResumeOverhead) : LargeSize / 2 + 4096;
+        QVERIFY2(sentAgain >= (releaseChanged ? LargeSize : 0) && sentAgain <= most, qPrintable(QString::number(sentAgain)));
     }
 };
 

@@ -42,8 +42,9 @@ void checkNothingInstalled(const WindowRun &run, const QString &boxText, int exi
 {
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.boxes, QList<QStringList>({{ErrorTitle, boxText, "1", "1", CriticalIcon}}));
-    // A time-out closes the window; any other failure leaves it open on its status.
-    QCOMPARE(run.openAtCompletion, boxText != TimeOutText);
+    // A time-out or a refusal closes the window by itself; any other failure
+    // leaves it open on its status.
+    QCOMPARE(run.openAtCompletion, exitCode != UpdateTimedOut && exitCode != UpdateRefused);
     QVERIFY(!run.statuses.contains(CompletionStatus));
     QCOMPARE(run.widgets.value("toolButtonPic").second, InitialBanner);
 }

@@ -24,10 +24,13 @@ connection left open (nginx waits on an upstream that never answers).
 --redirect FROM=TO answers requests for /FROM with a redirect to the full
 address TO, in which {http_port} and {https_port} stand for the server's own
 ports.
+--ports HTTP HTTPS listens on those ports with the certificates already in
+STATE, as a server that comes back after an outage.
 
 Usage: webserver.py --root DIR --state DIR --user NAME --password SECRET
                     [--certificate good|expired|wrong-host|unknown-ca]
                     [--pace FILENAME=stall ...] [--redirect FROM=TO ...] [--rate BYTES]
+                    [--ports HTTP HTTPS]
 """
 import argparse
 import os
@@ -199,6 +202,8 @@ def parse_arguments():
     parser.add_argument("--certificate", choices=CERTIFICATES, default="good")
     parser.add_argument("--pace", action="append", default=[], metavar="FILENAME=stall")
     parser.add_argument("--redirect", action="append", default=[], metavar="FROM=TO")
+    parser.add_argument("--ports", type=int, nargs=2, metavar=("HTTP", "HTTPS"),
+                        help="listen on these ports, with the certificates already in STATE (a server back after an outage)")
     parser.add_argument("--rate", type=int, default=0, help="bytes per second per response; 0 for no limit")
     arguments = parser.parse_args()
     arguments.stalled = []
@@ -216,10 +221,11 @@ def main():
     arguments = parse_arguments()
     state = os.path.abspath(arguments.state)
     os.makedirs(state, exist_ok=True)
-    make_certificates(state, arguments.certificate)
+    if not arguments.ports:
+        make_certificates(state, arguments.certificate)
     write_password_file(state, arguments.user, arguments.password)
     for attempt in range(5):
-        http_port, https_port = free_port(), free_port()
+        http_port, https_port = arguments.ports or (free_port(), free_port())
         with open(os.path.join(state, "nginx.conf"), "w") as config:
             config.write(NGINX_CONFIG.format(state=state, root=os.path.abspath(arguments.root),
                                              http_port=http_port, https_port=https_port, rate=arguments.rate,

@@ -59,6 +59,11 @@ void WebServerFixture::stop()
     process.stop();
 }
 
+void WebServerFixture::outage(int ms)
+{
+    process.outage(ms, {QStringLiteral("--ports"), QString::number(httpPort), QString::number(httpsPort)});
+}
+
 QString WebServerFixture::httpBase() const
 {
     return QStringLiteral("http://%1:%2@127.0.0.1:%3/").arg(User, Password).arg(httpPort);

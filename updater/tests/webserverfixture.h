@@ -36,6 +36,9 @@ public:
     bool start(
         const QString &root, Certificate certificate = Good, const QStringList &stalled = {}, const QMap<QString, QString> &redirects = {});
     void stop();
+    // The server goes away (its connections dropped, new ones refused) and
+    // comes back on the same ports, with the same certificate, after ms.
+    void outage(int ms);
 
     // Base addresses with the user and password in them, ending in "/".
     QString httpBase() const;

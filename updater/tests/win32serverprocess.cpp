@@ -13,6 +13,8 @@ static const char BrokerPortVariable[] = "UPDATER_SERVER_BROKER_PORT";
 QList<int> ServerProcess::start(const QString &script, const QStringList &arguments)
 {
     stop();
+    lastScript = script;
+    lastArguments = arguments;
     const int port = qEnvironmentVariableIntValue(BrokerPortVariable);
     if (port <= 0) {
         qWarning() << "No server broker: run the tests in the session scripts/lib/session.sh updater-windows";

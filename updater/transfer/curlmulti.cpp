@@ -2,10 +2,12 @@
 
 #include "curlmulti.h"
 
+#include "socketcalls.h"
+
 namespace {
 
-// A notifier that libcurl no longer wants may be the one whose signal is
-// being handled: it is switched off now and deleted once that is over.
+// A notifier that is no longer wanted may be the one whose signal is being
+// handled: it is switched off now and deleted once that is over.
 void retire(std::unique_ptr<QSocketNotifier> &notifier)
 {
     if (!notifier)
@@ -28,10 +30,16 @@ CurlMulti::CurlMulti(QObject *parent) : QObject(parent)
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    rerun.setSingleShot(true);
+    rerun.setTimerType(Qt::PreciseTimer);
+    connect(&rerun, &QTimer::timeout, this, [this] {
+        performAll();
+        reportFinished();
+    });
 }
 
-// The multi handle goes first: it closes its sockets through onSocket while
-// the notifiers are still there.
+// The multi handle goes first: it closes its sockets through onSocket and
+// onClose while the notifiers are still there.
 CurlMulti::~CurlMulti()
 {
     multi.reset();
@@ -39,12 +47,48 @@ CurlMulti::~CurlMulti()
 
 void CurlMulti::add(CURL *easy)
 {
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlMulti::onOpen);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CurlMulti::onClose);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     curl_multi_add_handle(multi.get(), easy);
+    // Until libcurl's time-out "now" runs it, the transfer counts as running.
+    ++running;
+    armAll();
 }
 
 void CurlMulti::remove(CURL *easy)
 {
     curl_multi_remove_handle(multi.get(), easy);
+}
+
+curl_socket_t CurlMulti::onOpen(void *self, curlsocktype, curl_sockaddr *address)
+{
+    const curl_socket_t socket = openSocket(*address);
+    if (socket != CURL_SOCKET_BAD) {
+        auto *owner = static_cast<CurlMulti *>(self);
+        SocketWatch &watched = owner->sockets[socket];
+        // Whatever was noted of an earlier socket of the same number is gone with it.
+        retire(watched.read);
+        retire(watched.write);
+        watched = SocketWatch();
+        watched.opened = true;
+        owner->arm(socket, watched);
+    }
+    return socket;
+}
+
+int CurlMulti::onClose(void *self, curl_socket_t socket)
+{
+    auto &sockets = static_cast<CurlMulti *>(self)->sockets;
+    auto found = sockets.find(socket);
+    if (found != sockets.end()) {
+        retire(found->second.read);
+        retire(found->second.write);
+        sockets.erase(found);
+    }
+    closeSocket(socket);
+    return 0;
 }
 
 int CurlMulti::onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
@@ -65,47 +109,106 @@ int CurlMulti::onTimer(CURLM *, long timeoutMs, void *self)
     return 0;
 }
 
+// libcurl's wishes changed: what it left unread may be its turn now.
 void CurlMulti::watch(curl_socket_t socket, int what)
 {
-    if (what == CURL_POLL_REMOVE) {
-        auto found = sockets.find(socket);
-        if (found != sockets.end()) {
-            retire(found->second.read);
-            retire(found->second.write);
-            sockets.erase(found);
-        }
-        return;
+    auto found = sockets.find(socket);
+    if (what == CURL_POLL_REMOVE && found != sockets.end() && !found->second.opened) {
+        // Not one of libcurl's own (an accepted one): it is gone.
+        retire(found->second.read);
+        retire(found->second.write);
+        sockets.erase(found);
+    } else if (what != CURL_POLL_REMOVE) {
+        sockets[socket].curlWants = what;
+    } else if (found != sockets.end()) {
+        found->second.curlWants = CURL_POLL_NONE;
     }
-    SocketWatch &watched = sockets[socket];
+    for (auto &[each, watched] : sockets)
+        watched.unreadLeft = false;
+    armAll();
+}
+
+void CurlMulti::armAll()
+{
+    for (auto &[socket, watched] : sockets)
+        arm(socket, watched);
+}
+
+// Watches what libcurl asks for; while transfers run, a socket of libcurl's
+// that it does not ask about is watched for data (unless libcurl left some
+// unread) and, until connected, for being writable.
+void CurlMulti::arm(curl_socket_t socket, SocketWatch &watched)
+{
+    const bool byCurl = watched.curlWants != CURL_POLL_NONE;
+    const bool fallback = !byCurl && watched.opened && running > 0;
+    const bool wantRead = byCurl ? (watched.curlWants & CURL_POLL_IN) != 0 : fallback && !watched.unreadLeft;
+    const bool wantWrite = byCurl ? (watched.curlWants & CURL_POLL_OUT) != 0 : fallback && !watched.connected;
     const auto ensure = [this, socket](std::unique_ptr<QSocketNotifier> &notifier, QSocketNotifier::Type type, bool wanted) {
         if (!wanted) {
-            retire(notifier);
+            if (notifier)
+                notifier->setEnabled(false);
             return;
         }
-        if (notifier)
-            return;
-        notifier = std::make_unique<QSocketNotifier>(socket, type);
-        const int events = type == QSocketNotifier::Read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
-        connect(notifier.get(), &QSocketNotifier::activated, this, [this, socket, events] { act(socket, events); });
+        if (!notifier) {
+            notifier = std::make_unique<QSocketNotifier>(socket, type);
+            connect(notifier.get(), &QSocketNotifier::activated, this, [this, socket, type] { onReady(socket, type); });
+        }
+        notifier->setEnabled(true);
     };
-    ensure(watched.read, QSocketNotifier::Read, what == CURL_POLL_IN || what == CURL_POLL_INOUT);
-    ensure(watched.write, QSocketNotifier::Write, what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+    ensure(watched.read, QSocketNotifier::Read, wantRead);
+    ensure(watched.write, QSocketNotifier::Write, wantWrite);
+}
+
+void CurlMulti::onReady(curl_socket_t socket, QSocketNotifier::Type type)
+{
+    auto found = sockets.find(socket);
+    if (found == sockets.end())
+        return;
+    SocketWatch &watched = found->second;
+    if (type == QSocketNotifier::Write)
+        watched.connected = true;
+    if (watched.curlWants != CURL_POLL_NONE) {
+        act(socket, type == QSocketNotifier::Read ? CURL_CSELECT_IN : CURL_CSELECT_OUT);
+        return;
+    }
+    // libcurl did not ask for this socket: it may still wait on it.
+    performAll();
+    found = sockets.find(socket);
+    if (found != sockets.end() && found->second.curlWants == CURL_POLL_NONE) {
+        found->second.unreadLeft = type == QSocketNotifier::Read && hasPendingInput(socket);
+        arm(socket, found->second);
+    }
+    reportFinished();
 }
 
 void CurlMulti::act(curl_socket_t socket, int events)
 {
-    int running = 0;
     curl_multi_socket_action(multi.get(), socket, events, &running);
-    // libcurl 7.88 does not always report the socket of an FTP data
-    // connection that it is opening: it would wait for its own next
-    // time-out (200 ms per file) with nothing watched. While transfers run
-    // with no socket to watch, curl_multi_perform (which runs every
-    // transfer, whatever it waits for) goes on every millisecond.
-    if (running > 0 && sockets.empty())
-        curl_multi_perform(multi.get(), &running);
-    if (running > 0 && sockets.empty())
-        timer.start(1);
+    armAll();
+    rerunIfStuck();
     reportFinished();
+}
+
+void CurlMulti::performAll()
+{
+    curl_multi_perform(multi.get(), &running);
+    armAll();
+    rerunIfStuck();
+}
+
+// A running transfer with no socket to wait on, no connection being made
+// and no time-out has nothing that would move it on (libcurl 7.88 leaves an
+// FTP transfer so when it has yet to open the data connection): it is run
+// again shortly.
+void CurlMulti::rerunIfStuck()
+{
+    if (running == 0 || timer.isActive())
+        return;
+    for (const auto &[socket, watched] : sockets) {
+        if (watched.curlWants != CURL_POLL_NONE || (watched.opened && !watched.connected))
+            return;
+    }
+    rerun.start(1);
 }
 
 void CurlMulti::reportFinished()

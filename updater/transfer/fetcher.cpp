@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QIODevice>
+#include <QMetaMethod>
 
 namespace {
 
@@ -50,6 +51,7 @@ bool isConnectionLoss(CURLcode result)
     case CURLE_FTP_CANT_GET_HOST:
     case CURLE_FTP_ACCEPT_FAILED:
     case CURLE_PARTIAL_FILE:
+    case CURLE_COULDNT_CONNECT:
         return true;
     default:
         return false;
@@ -101,6 +103,8 @@ Fetcher::Fetcher(QObject *parent) : QObject(parent), easy(curl_easy_init()), buf
         emit stalled();
         end(FetchOutcome::Stalled, QStringLiteral("no data within the stall limit"));
     });
+    pauseTimer.setSingleShot(true);
+    connect(&pauseTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(&multi, &CurlMulti::finished, this, [this](CURL *handle, CURLcode result) {
         if (handle == easy.get())
             onFinished(result);
@@ -145,8 +149,9 @@ void Fetcher::setStallLimits(int stallMs, int firstDataMs)
     firstDataLimitMs = firstDataMs;
 }
 
-FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, qint64 resumeFrom)
+FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, qint64 resumeFrom, const QByteArray &validator)
 {
+    givenValidator = validator;
     current = FetchResult();
     current.received = resumeFrom;
     if (cancelled) {
@@ -159,12 +164,44 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, q
     target = &sink;
     limit = sizeLimit;
     resumeAt = resumeFrom;
-    address = url;
-    mayReconnect = true;
-    for (int redirects = 0;; ++redirects) {
-        if (!prepare(address, reconnect))
+    sinceData.start();
+    for (int retry = 0;; ++retry) {
+        transfer(url);
+        if (!lostConnection)
             break;
-        reconnect = false;
+        // The first retry goes at once: a kept connection may have been
+        // closed by the server meanwhile. Later ones only once data has
+        // flowed (a short outage in the middle of a run), after growing
+        // pauses, as long as the stall rules allow.
+        const int pauseMs = retry == 0 ? 0 : 1000 << (retry - 1);
+        const int budgetMs = dataFlowed ? stallLimitMs : firstDataLimitMs;
+        if (retry > 0 && (!dataFlowed || sinceData.elapsed() + pauseMs > budgetMs)) {
+            failLostConnection();
+            break;
+        }
+        qDebug() << "连接中断，重试" << retry + 1 << pauseMs << "ms";
+        if (!wait(pauseMs))
+            break;
+        // Whatever the sink holds now is kept: the rest is asked for.
+        resumeAt = current.received;
+    }
+    target = nullptr;
+    if (current.error != QNetworkReply::NoError)
+        emit failed(current.error);
+    return current;
+}
+
+// One try at url, following redirects; lostConnection says whether it
+// ended by losing its connection (the result then waits for the caller).
+void Fetcher::transfer(const QUrl &url)
+{
+    address = url;
+    bool fresh = lostConnection;
+    lostConnection = false;
+    for (int redirects = 0;; ++redirects) {
+        if (!prepare(address, fresh))
+            return;
+        fresh = false;
         ended = false;
         stallTimer.start(dataFlowed ? stallLimitMs : firstDataLimitMs);
         multi.add(easy.get());
@@ -172,22 +209,18 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, q
             loop.exec(QEventLoop::AllEvents);
         // A transfer left half-way loses its connection here.
         multi.remove(easy.get());
-        if (reconnect) {
-            --redirects;
-            continue;
-        }
-        if (!redirectTarget.isValid())
-            break;
+        if (lostConnection || !redirectTarget.isValid())
+            return;
         if (redirects >= MaxRedirects) {
             end(FetchOutcome::Failed, QStringLiteral("too many redirects"));
             current.error = QNetworkReply::TooManyRedirectsError;
-            break;
+            return;
         }
         if (!isAllowedRedirect(address, redirectTarget)) {
             qDebug() << "拒绝重定向" << redirectTarget;
             end(FetchOutcome::Failed, QStringLiteral("redirect to another host over plain HTTP refused"));
             current.error = QNetworkReply::InsecureRedirectError;
-            break;
+            return;
         }
         // The credentials go on only to the same host and port.
         if (redirectTarget.userInfo().isEmpty() && redirectTarget.host().compare(address.host(), Qt::CaseInsensitive) == 0
@@ -195,10 +228,18 @@ FetchResult Fetcher::fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit, q
             redirectTarget.setUserInfo(address.userInfo(QUrl::FullyEncoded), QUrl::StrictMode);
         address = redirectTarget;
     }
-    target = nullptr;
-    if (current.error != QNetworkReply::NoError)
-        emit failed(current.error);
-    return current;
+}
+
+// Waits ms in the event loop; false when cancelled meanwhile.
+bool Fetcher::wait(int ms)
+{
+    if (ms > 0 && !cancelled) {
+        ended = false;
+        pauseTimer.start(ms);
+        loop.exec(QEventLoop::AllEvents);
+        pauseTimer.stop();
+    }
+    return !cancelled;
 }
 
 // Sets the easy handle up for one request of address, on a new connection
@@ -233,8 +274,12 @@ bool Fetcher::prepare(const QUrl &url, bool fresh)
     curl_easy_setopt(handle, CURLOPT_PROXY, proxyAddress.constData());
 
     curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, curl_off_t(resumeAt));
+    // An FTP file's modification time (MDTM) costs a command per file: it
+    // is asked for only when someone keeps or compares validators.
+    const bool validated = !givenValidator.isEmpty() || isSignalConnected(QMetaMethod::fromSignal(&Fetcher::validatorSeen));
+    curl_easy_setopt(handle, CURLOPT_FILETIME, long(!isHttp(url) && validated));
     requestHeaders.reset();
-    const QByteArray known = validators.value(url);
+    const QByteArray known = knownValidator(url);
     if (resumeAt > 0 && !known.isEmpty())
         appendTo(requestHeaders, ("If-Range: " + known).constData());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, requestHeaders.get());
@@ -246,12 +291,17 @@ size_t Fetcher::onHeader(char *data, size_t, size_t size, void *self)
     return static_cast<Fetcher *>(self)->takeHeader(QByteArray::fromRawData(data, int(size))) ? size : 0;
 }
 
-// Notes what the transfer needs of an HTTP response head (libcurl also
-// passes FTP replies, which need nothing); false to stop the transfer.
+QByteArray Fetcher::knownValidator(const QUrl &url) const
+{
+    return givenValidator.isEmpty() ? validators.value(url) : givenValidator;
+}
+
+// Notes what the transfer needs of an HTTP response head or of FTP replies;
+// false to stop the transfer.
 bool Fetcher::takeHeader(const QByteArray &line)
 {
     if (!isHttp(address))
-        return true;
+        return takeFtpReply(line);
     if (line.startsWith("HTTP/")) {
         // A new response: an interim one, or the real one.
         status = line.split(' ').value(1).toLong();
@@ -273,15 +323,44 @@ bool Fetcher::takeHeader(const QByteArray &line)
         return true;
 
     // The end of a successful head: is it the rest that was asked for?
-    const QByteArray known = validators.value(address);
-    if (resumeAt > 0 && (status != 206 || rangeStart != resumeAt || (!known.isEmpty() && validator != known))) {
-        current.resumeRefused = true;
-        end(FetchOutcome::Failed, QStringLiteral("the server does not continue where the staged part ends"));
-        return false;
-    }
-    if (!validator.isEmpty())
-        validators.insert(address, validator);
+    const QByteArray known = knownValidator(address);
+    if (resumeAt > 0 && (status != 206 || rangeStart != resumeAt || (!known.isEmpty() && validator != known)))
+        return refuseResume();
+    noteValidator();
     return true;
+}
+
+// The file's size and modification time (the "213" replies to SIZE and
+// MDTM) are its validator; the transfer's start ("150", "125") is where
+// a part that the file no longer continues is refused.
+bool Fetcher::takeFtpReply(const QByteArray &line)
+{
+    if (line.startsWith("213 ")) {
+        validator += (validator.isEmpty() ? "" : " ") + line.mid(4).trimmed();
+        return true;
+    }
+    if (!line.startsWith("150") && !line.startsWith("125"))
+        return true;
+    const QByteArray known = knownValidator(address);
+    if (resumeAt > 0 && !known.isEmpty() && validator != known)
+        return refuseResume();
+    noteValidator();
+    return true;
+}
+
+bool Fetcher::refuseResume()
+{
+    current.resumeRefused = true;
+    end(FetchOutcome::Failed, QStringLiteral("the server does not continue where the staged part ends"));
+    return false;
+}
+
+void Fetcher::noteValidator()
+{
+    if (validator.isEmpty())
+        return;
+    validators.insert(address, validator);
+    emit validatorSeen(validator);
 }
 
 size_t Fetcher::onData(char *data, size_t, size_t size, void *self)
@@ -313,6 +392,7 @@ bool Fetcher::take(const char *data, qint64 size)
         return false;
     }
     dataFlowed = true;
+    sinceData.start();
     stallTimer.start(stallLimitMs);
     emit dataArrived(current.received);
     return true;
@@ -333,18 +413,6 @@ void Fetcher::onFinished(CURLcode result)
         end(FetchOutcome::Done);
         return;
     }
-    // A connection kept from an earlier file may have been closed by the
-    // server just before this file was asked for (an FTP server's 421 for an
-    // idle connection): ask again, once, on a new one.
-    long connects = 0;
-    curl_easy_getinfo(easy.get(), CURLINFO_NUM_CONNECTS, &connects);
-    if (mayReconnect && connects == 0 && current.received == resumeAt && isConnectionLoss(result)) {
-        mayReconnect = false;
-        reconnect = true;
-        ended = true;
-        loop.quit();
-        return;
-    }
     current.error = networkErrorOf(result, status);
     current.certificateRefused = result == CURLE_PEER_FAILED_VERIFICATION;
     current.proxyRefused = isProxyRefusal(result);
@@ -361,7 +429,39 @@ void Fetcher::onFinished(CURLcode result)
         if (!secret.isEmpty())
             reason.replace(secret, QStringLiteral("***"));
     }
+    if (isConnectionLoss(result) && !current.proxyRefused) {
+        // Tried again by fetch(), which keeps what arrived.
+        lost = {current.error, reason};
+        current.error = QNetworkReply::NoError;
+        current.resumeRefused = false;
+        lostConnection = true;
+        if (!writeBuffered()) {
+            lostConnection = false;
+            end(FetchOutcome::Failed);
+            return;
+        }
+        ended = true;
+        stallTimer.stop();
+        loop.quit();
+        return;
+    }
     end(FetchOutcome::Failed, reason);
+}
+
+// The connection could not be had again: the last loss is the failure.
+// Once data has flowed, the time without data went past the stall limit:
+// that counts as a stall, as with a server that keeps a silent connection.
+void Fetcher::failLostConnection()
+{
+    ended = false;
+    if (dataFlowed) {
+        ++stalls;
+        emit stalled();
+        end(FetchOutcome::Stalled, lost.reason);
+        return;
+    }
+    current.error = lost.error;
+    end(FetchOutcome::Failed, lost.reason);
 }
 
 // The proxy refused: it could not be reached or resolved, its handshake

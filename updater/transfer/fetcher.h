@@ -5,6 +5,7 @@
 #include "proxysetting.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QList>
@@ -50,6 +51,12 @@ struct FetchResult
 // Stall rules: once data has flowed in this Fetcher's life, a wait ends as
 // stalled after 5 s without data; before that a wait without any data ends
 // as stalled after 30 s (a server that accepts and never answers).
+// A connection that drops or is refused is tried again at once, on a new
+// connection (a kept one may have been closed by the server, or its TLS
+// session be no longer good for the server's data connections); once data
+// has flowed, again after 1, 2, 4 ... s as long as the time without data
+// stays within the stall limit (a short outage; past it, the fetch ends as
+// stalled). Each try continues where the sink ends.
 // TLS (HTTPS and FTPS) is verified against the system's trust store plus
 // any extra CA certificates. A redirect to another host is followed only to
 // https://, with the credentials kept only for the same host and port.
@@ -83,7 +90,12 @@ public:
     // earlier response of this Fetcher named a validator (ETag or
     // Last-Modified), only while it is unchanged; otherwise the result says
     // resumeRefused and nothing is written.
-    FetchResult fetch(const QUrl &url, QIODevice &sink, qint64 sizeLimit = -1, qint64 resumeFrom = 0);
+    // validator, when given, is the one the server named when the sink's
+    // bytes came (validatorSeen()), from a Fetcher before this one: the rest
+    // is taken only while the server names the same (FTP: the same size and
+    // modification time).
+    FetchResult fetch(
+        const QUrl &url, QIODevice &sink, qint64 sizeLimit = -1, qint64 resumeFrom = 0, const QByteArray &validator = QByteArray());
 
     // Ends a running wait as cancelled; every later fetch is cancelled at once.
     void cancel();
@@ -99,12 +111,23 @@ signals:
     void dataArrived(qint64 received);
     void stalled();
     void failed(QNetworkReply::NetworkError code);
+    // The server named the validator of the file being fetched (HTTP: ETag,
+    // or else Last-Modified; FTP: size and modification time, asked for only
+    // while this signal is connected), before the file's first byte.
+    void validatorSeen(const QByteArray &validator);
 
 private:
     static size_t onData(char *data, size_t, size_t size, void *self);
     static size_t onHeader(char *data, size_t, size_t size, void *self);
+    void transfer(const QUrl &url);
+    bool wait(int ms);
+    void failLostConnection();
     bool prepare(const QUrl &url, bool fresh);
     bool takeHeader(const QByteArray &line);
+    bool takeFtpReply(const QByteArray &line);
+    QByteArray knownValidator(const QUrl &url) const;
+    bool refuseResume();
+    void noteValidator();
     bool take(const char *data, qint64 size);
     void onFinished(CURLcode result);
     bool isProxyRefusal(CURLcode result) const;
@@ -118,6 +141,8 @@ private:
     ProxySetting proxy;
     QEventLoop loop;
     QTimer stallTimer;
+    QTimer pauseTimer; // between tries after a lost connection
+    QElapsedTimer sinceData; // since the current fetch's latest data
     std::vector<char> buffer;
     qint64 buffered = 0; // bytes in buffer not yet written to target
     char errorText[CURL_ERROR_SIZE] = {};
@@ -130,10 +155,15 @@ private:
     qint64 resumeAt = 0;
     long status = 0; // of the latest HTTP response head
     qint64 rangeStart = -1; // where its Content-Range starts
-    QByteArray validator; // its ETag, or else its Last-Modified
+    QByteArray validator; // its ETag, or else its Last-Modified; FTP: SIZE and MDTM
+    QByteArray givenValidator; // for the current fetch, from the caller
     QUrl redirectTarget;
-    bool reconnect = false; // ask again on a new connection
-    bool mayReconnect = false; // once per fetch
+    bool lostConnection = false; // the try ended by losing its connection
+    struct
+    {
+        QNetworkReply::NetworkError error;
+        QString reason;
+    } lost; // how
     bool proxyChallenged = false; // the proxy asked for its account (407)
     FetchResult current;
     bool ended = false;

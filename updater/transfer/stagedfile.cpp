@@ -17,13 +17,32 @@ QString partPath(const QFileInfo &target, qint64 size, const QString &sha256)
         + (sha256.isEmpty() ? QString() : QLatin1Char('-') + sha256.left(16)) + QStringLiteral(".part");
 }
 
+// Beside the part, named as parts end, so that it goes with them.
+QString validatorPathOf(const QString &part)
+{
+    return part.left(part.size() - 5) + QStringLiteral(".validator.part");
+}
+
+// Far above any ETag or Last-Modified.
+const qint64 MaxValidatorBytes = 4096;
+
+QByteArray readValidator(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(MaxValidatorBytes) : QByteArray();
+}
+
 } // namespace
 
 // The folder is made only when the file cannot be opened without it: most
 // files of a run share a folder that is already there.
 StagedFile::StagedFile(const QString &destination, qint64 size, const QString &sha256)
-    : destination(destination), part(partPath(QFileInfo(destination), size, sha256)), resumable(!sha256.isEmpty())
+    : destination(destination), part(partPath(QFileInfo(destination), size, sha256)), validatorPath(validatorPathOf(part.fileName())),
+      listedHash(!sha256.isEmpty())
 {
+    if (!listedHash)
+        storedValidator = readValidator(validatorPath);
+    const bool resumable = listedHash || !storedValidator.isEmpty();
     const QIODevice::OpenMode mode = resumable ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Truncate;
     if (!part.open(mode) && QDir().mkpath(QFileInfo(destination).absolutePath()))
         part.open(mode);
@@ -40,13 +59,33 @@ qint64 StagedFile::heldBytes(const QString &destination, qint64 size, const QStr
 
 StagedFile::~StagedFile()
 {
-    if (part.isOpen() && (!resumable || part.size() == 0))
+    if (part.isOpen() && ((!listedHash && storedValidator.isEmpty()) || part.size() == 0)) {
         part.remove();
+        forgetValidator();
+    }
 }
 
 bool StagedFile::discard()
 {
+    forgetValidator();
     return part.resize(0) && part.seek(0);
+}
+
+void StagedFile::keepValidator(const QByteArray &validator)
+{
+    if (listedHash || validator == storedValidator || validator.size() > MaxValidatorBytes)
+        return;
+    QFile file(validatorPath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(validator) == validator.size())
+        storedValidator = validator;
+    else
+        forgetValidator();
+}
+
+void StagedFile::forgetValidator()
+{
+    storedValidator.clear();
+    QFile::remove(validatorPath);
 }
 
 bool StagedFile::commit(bool executable)
@@ -54,6 +93,7 @@ bool StagedFile::commit(bool executable)
     // On its way to the disk only: the installation syncs every staged file
     // before it uses one, and a staged copy is reused only when its hash
     // matches.
+    forgetValidator();
     if (!part.isOpen() || !part.handOver()) {
         part.remove();
         return false;

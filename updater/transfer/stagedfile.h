@@ -10,9 +10,11 @@
 // commit(). The part's name says what it is to become (the destination's
 // name, its size and SHA-256), so a part left by a transfer that was cut
 // off, in this run or in an earlier one, is found again and continued. A
-// file listed without a SHA-256 could not be checked once continued across
-// runs: its part starts empty and goes with the StagedFile, as does an
-// empty part.
+// file listed without a SHA-256 cannot be checked once continued across
+// runs: its part is kept only with the server's validator for the bytes it
+// holds (keepValidator(), a small file beside it), which the next run sends
+// back so that it continues only an unchanged file; without one it starts
+// empty and goes with the StagedFile, as does an empty part.
 class StagedFile
 {
 public:
@@ -29,8 +31,14 @@ public:
     QFile &device() { return part; }
     // Bytes the part holds.
     qint64 size() const { return part.size(); }
-    // Empties the part: the file is fetched whole again.
+    // Empties the part (and forgets its validator): the file is fetched whole again.
     bool discard();
+
+    // The server's validator for the part's bytes (Fetcher::validatorSeen);
+    // empty when none was kept.
+    QByteArray validator() const { return storedValidator; }
+    // Keeps validator with the part, for a later run to continue it.
+    void keepValidator(const QByteArray &validator);
 
     // Replaces the destination with the part, readable by everyone and, with
     // executable, startable. False when it could not; the part is then gone.
@@ -44,8 +52,12 @@ public:
     static qint64 heldBytes(const QString &destination, qint64 size, const QString &sha256);
 
 private:
+    void forgetValidator();
+
     QString destination;
     WrittenBackFile part;
-    bool resumable; // the part may serve a later run
+    QString validatorPath;
+    QByteArray storedValidator;
+    bool listedHash; // the part is checked against the file's SHA-256 at the end
     bool outOfSpace = false;
 };

@@ -33,28 +33,52 @@ TEST(MarkerSettings, KeepsOnlyWhatTheToolbarCouldHaveChosen)
 {
     const ValidityCase cases[] = {
         {"nothing stored", {}, kBlue, 10, ToolHighlighter, false, false},
-        {"all valid", {kRed, 20, ToolLine, 100, 200, 1}, kRed, 20, ToolLine, true, true},
-        {"key colour", {0x00CCBBAA, 2, ToolEraser, {}, {}, 0}, 0x00CCBBAA, 2, ToolEraser, false, false},
-        {"colour not offered", {0x00123456, {}, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
-        {"colour beyond 24 bits", {0xFF0000FF, {}, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
-        {"width not offered", {{}, 7, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
+        {"all valid", {kRed, 20, ToolLine, 100, 200, 1, {}, {}}, kRed, 20, ToolLine, true, true},
+        {"key colour",
+         {0x00CCBBAA, 2, ToolEraser, {}, {}, 0, {}, {}},
+         0x00CCBBAA,
+         2,
+         ToolEraser,
+         false,
+         false},
+        {"colour not offered",
+         {0x00123456, {}, {}, {}, {}, {}, {}, {}},
+         kBlue,
+         10,
+         ToolHighlighter,
+         false,
+         false},
+        {"colour beyond 24 bits",
+         {0xFF0000FF, {}, {}, {}, {}, {}, {}, {}},
+         kBlue,
+         10,
+         ToolHighlighter,
+         false,
+         false},
+        {"width not offered", {{}, 7, {}, {}, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
         {"release is no drawing tool",
-         {{}, {}, ToolRelease, {}, {}, {}},
+         {{}, {}, ToolRelease, {}, {}, {}, {}, {}},
          kBlue,
          10,
          ToolHighlighter,
          false,
          false},
         {"the vanishing ink, the last tool",
-         {{}, {}, ToolVanishing, {}, {}, {}},
+         {{}, {}, ToolVanishing, {}, {}, {}, {}, {}},
          kBlue,
          10,
          ToolVanishing,
          false,
          false},
-        {"tool out of range", {{}, {}, 11, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
-        {"half a position", {{}, {}, {}, 100, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
-        {"smooth ink neither 0 nor 1", {{}, {}, {}, {}, {}, 2}, kBlue, 10, ToolHighlighter, false, false},
+        {"tool out of range", {{}, {}, 11, {}, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
+        {"half a position", {{}, {}, {}, 100, {}, {}, {}, {}}, kBlue, 10, ToolHighlighter, false, false},
+        {"smooth ink neither 0 nor 1",
+         {{}, {}, {}, {}, {}, 2, {}, {}},
+         kBlue,
+         10,
+         ToolHighlighter,
+         false,
+         false},
     };
     for (const ValidityCase& c : cases) {
         const MarkerSettings settings = ValidSettings(c.stored);
@@ -64,8 +88,30 @@ TEST(MarkerSettings, KeepsOnlyWhatTheToolbarCouldHaveChosen)
         EXPECT_EQ(c.hasPosition, settings.toolbarPosition.has_value()) << c.name;
         EXPECT_EQ(c.smoothInk, settings.smoothInk) << c.name;
     }
-    const MarkerSettings leftOfPrimary = ValidSettings({{}, {}, {}, static_cast<DWORD>(-1500), 40, {}});
+    const MarkerSettings leftOfPrimary =
+        ValidSettings({{}, {}, {}, static_cast<DWORD>(-1500), 40, {}, {}, {}});
     EXPECT_EQ(-1500, leftOfPrimary.toolbarPosition->x);
+}
+
+TEST(MarkerSettings, KeepsSpotlightRadiiAndShownClicksInRange)
+{
+    struct Case {
+        std::optional<DWORD> radius;
+        std::optional<DWORD> showClicks;
+        int expectedRadius;
+        bool expectedShowClicks;
+    } cases[] = {
+        {{}, {}, 150, false},  {200, 1, 200, true}, {30, 0, 30, false},
+        {600, {}, 600, false}, {29, 2, 150, false}, {601, {}, 150, false},
+    };
+    for (const Case& c : cases) {
+        StoredSettings stored;
+        stored.spotlightRadius = c.radius;
+        stored.showClicks = c.showClicks;
+        const MarkerSettings settings = ValidSettings(stored);
+        EXPECT_EQ(c.expectedRadius, settings.spotlightRadius) << c.radius.value_or(0);
+        EXPECT_EQ(c.expectedShowClicks, settings.showClicks) << c.showClicks.value_or(9);
+    }
 }
 
 void WriteValue(const wchar_t* name, DWORD type, const void* data, DWORD size)

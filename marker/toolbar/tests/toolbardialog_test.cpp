@@ -31,6 +31,12 @@ public:
     void ShowWhiteboard(bool) override {}
     bool IsBlackboardShown() const override { return false; }
     void ShowBlackboard(bool) override {}
+    bool IsZoomed() const override { return false; }
+    void ShowZoom(bool) override {}
+    bool IsSpotlightShown() const override { return false; }
+    void ShowSpotlight(bool) override {}
+    bool AreClicksShown() const override { return false; }
+    void ShowClicks(bool) override {}
     void MenuOpen(bool) override {}
 
     ToolKind m_nTool = ToolRelease;

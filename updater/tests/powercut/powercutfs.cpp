@@ -423,15 +423,15 @@ int doAccess(const char *path, int mode)
 }
 
 // KIND:TEXT:K
-void parseFullAt(const std::string &spec)
+void parseFullAt(const std::string &option)
 {
-    const size_t first = spec.find(':');
-    const size_t last = spec.rfind(':');
+    const size_t first = option.find(':');
+    const size_t last = option.rfind(':');
     if (first == std::string::npos || last == first)
         return;
-    state.fullKind = spec.substr(0, first);
-    state.fullText = spec.substr(first + 1, last - first - 1);
-    state.fullOccurrence = std::atol(spec.c_str() + last + 1);
+    state.fullKind = option.substr(0, first);
+    state.fullText = option.substr(first + 1, last - first - 1);
+    state.fullOccurrence = std::atol(option.c_str() + last + 1);
 }
 
 } // namespace
