@@ -364,7 +364,9 @@ private slots:
         const QString address = vsftpd.start(root.path(), VsftpdServerFixture::Tls(tls));
         QVERIFY(!address.isEmpty());
         Fetcher fetcher;
-        fetcher.setExtraCaCertificates(QSslCertificate::fromPath(vsftpd.caCertificatePath()));
+        QFile ca(vsftpd.caCertificatePath());
+        QVERIFY(ca.open(QIODevice::ReadOnly));
+        fetcher.setExtraCaCertificates(ca.readAll());
         fetcher.setStallLimits(StallMs, FirstDataMs);
         for (const QString name : {"a.bin", "small/0.txt", "small/empty.txt", "open/a.bin"}) {
             const Fetched fetched = fetchInto(fetcher, address + name);

@@ -19,10 +19,18 @@ updater_test(updatetrust updatetrust_test.cpp updatesandbox.cpp updatewindowrunn
 set_tests_properties(updatetrust PROPERTIES TIMEOUT 600)
 
 # Installations killed at random moments; the program is its own installer.
-# Linux only: inotify, FUSE and memory volumes (updater/tests/windows_tests.cmake).
-if(NOT WIN32)
-  updater_test(installkill installkill_test.cpp updatesandbox.cpp releasefiles.cpp LIBRARIES releaseservers)
+# The steps are seen through inotify on Linux, by looking at the folder
+# elsewhere.
+if(WIN32)
+  set(step_watch pollingstepwatch.cpp)
+else()
+  set(step_watch inotifystepwatch.cpp)
+endif()
+updater_test(installkill installkill_test.cpp stepwatch.cpp ${step_watch} updatesandbox.cpp releasefiles.cpp
+             LIBRARIES releaseservers)
 
+# Linux only: FUSE and memory volumes (updater/tests/windows_tests.cmake).
+if(NOT WIN32)
   # The power-cut file system: a pass-through FUSE file system that forgets
   # what was not made durable (tests/powercut/powercutfs.cpp).
   find_package(PkgConfig REQUIRED)

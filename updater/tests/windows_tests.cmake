@@ -6,8 +6,6 @@
 
 # Not in the Windows build, each for its reason:
 #   startup               reads the real window back through X11
-#   installkill           watches the installation with inotify and runs
-#                         the POSIX self-replacement script
 #   powercut, diskfull    a FUSE file system and memory volumes mounted on
 #                         Linux
 #   largefile             reads its peak memory from /proc; 5 GiB through
