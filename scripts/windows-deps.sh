@@ -260,7 +260,9 @@ build_package() {
     unpack_source "${source_package[$name]}" "${version[$name]}" "$work/source"
     # Not in a tested context, so that the recipe stops at its first failure.
     set +e
-    (set -e; PATH=$tools:$PATH "recipe_$name" "$work/source" "$final" "$work/stage" "$deps") >"$work.log" 2>&1
+    # At a lowered priority: tests may be running beside it.
+    (set -e; renice -n 10 -p $BASHPID >/dev/null; PATH=$tools:$PATH "recipe_$name" "$work/source" "$final" "$work/stage" "$deps") \
+        >"$work.log" 2>&1
     local status=$?
     set -e
     if [ $status -ne 0 ]; then

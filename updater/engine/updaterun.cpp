@@ -146,6 +146,12 @@ UpdateRun::Outcome UpdateRun::run()
         }
     }
 
+    if (askAboutFilesInUse) {
+        for (QList<FileInUse> inUse; !(inUse = filesInUse(applicationFolder, staged)).isEmpty();) {
+            if (!askAboutFilesInUse(inUse))
+                return Outcome::FilesInUseCancelled;
+        }
+    }
     bool outOfSpace = false;
     failedName = installStaged(applicationFolder, staged, &outOfSpace);
     if (!failedName.isEmpty())

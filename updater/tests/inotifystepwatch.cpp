@@ -65,7 +65,7 @@ private:
     int cacheWatch = -1;
 };
 
-StepWatch::StepWatch(const QString &app) : source(std::make_unique<Source>(app)) {}
+StepWatch::StepWatch(const QString &app) : source(std::make_unique<Source>(app)) { }
 
 StepWatch::~StepWatch() = default;
 

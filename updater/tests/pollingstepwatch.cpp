@@ -20,8 +20,7 @@ class StepWatch::Source
 public:
     explicit Source(const QString &app)
         : app(app), updaterCopyAtStart(QFileInfo::exists(QDir(app).filePath(CacheFolder + UpdaterProgramName)))
-    {
-    }
+    { }
 
     int read()
     {
@@ -32,8 +31,7 @@ public:
         mostStaged = std::max(mostStaged, staged);
         const bool journal = QFileInfo::exists(QDir(app).filePath(InstallJournalName));
         journalSeen = journalSeen || journal;
-        const bool updaterCopyGone =
-            updaterCopyAtStart && !QFileInfo::exists(QDir(app).filePath(CacheFolder + UpdaterProgramName));
+        const bool updaterCopyGone = updaterCopyAtStart && !QFileInfo::exists(QDir(app).filePath(CacheFolder + UpdaterProgramName));
         const int total = int(journalSeen) + (mostStaged - staged) + int(updaterCopyGone) + int(journalSeen && !journal);
         const int steps = total - counted;
         counted = total;
@@ -57,7 +55,7 @@ private:
     int counted = 0;
 };
 
-StepWatch::StepWatch(const QString &app) : source(std::make_unique<Source>(app)) {}
+StepWatch::StepWatch(const QString &app) : source(std::make_unique<Source>(app)) { }
 
 StepWatch::~StepWatch() = default;
 

@@ -119,7 +119,9 @@ def make_certificates(state, kind):
     os.replace(os.path.join(trusted, "ca.pem"), os.path.join(state, "ca.pem"))
     os.symlink(os.path.join(state, "ca.pem"), os.path.join(trusted, "ca.pem"))
     issuer = make_ca(state, "other-ca") if kind == "unknown-ca" else trusted
-    name = "DNS:other-host.invalid" if kind == "wrong-host" else "IP:127.0.0.1"
+    # The address also as a DNS name: Schannel (libcurl on Windows) checks a
+    # server's name against the DNS names only when it verifies with a CA file.
+    name = "DNS:other-host.invalid" if kind == "wrong-host" else "IP:127.0.0.1,DNS:127.0.0.1"
     openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "server.key", "-out", "server.csr",
             "-subj", "/CN=updater test server", "-addext", f"subjectAltName={name}", cwd=state)
     validity = ["-startdate", "20200101000000Z", "-enddate", "20200201000000Z"] if kind == "expired" \
