@@ -16,8 +16,8 @@ bool isUsable(HANDLE handle)
 // code page.
 void writeToConsole(const QString &text)
 {
-    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, 0, nullptr);
+    HANDLE console
+        = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (!isUsable(console))
         return;
     DWORD written = 0;
@@ -37,8 +37,8 @@ void showCommandLineText(const QString &text, bool isError)
         writeToConsole(line);
         FreeConsole();
     } else {
-        MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(text.utf16()), L"download",
-            MB_OK | (isError ? MB_ICONWARNING : MB_ICONINFORMATION));
+        MessageBoxW(
+            nullptr, reinterpret_cast<const wchar_t *>(text.utf16()), L"download", MB_OK | (isError ? MB_ICONWARNING : MB_ICONINFORMATION));
     }
 }
 

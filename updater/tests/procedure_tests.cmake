@@ -7,7 +7,7 @@ updater_test(manifestname manifestname_test.cpp)
 
 # The test program also plays the updater: each case copies it into an
 # application folder and runs the window there with --run-window.
-updater_test(updateprocedure updateprocedure_test.cpp updatesandbox.cpp updatewindowrunner.cpp
+updater_test(updateprocedure updateprocedure_test.cpp updatesandbox.cpp updatewindowrunner.cpp releasefiles.cpp
              RESOURCES LIBRARIES releaseservers updatertestsupport)
 target_compile_definitions(updateprocedure_test PRIVATE VERSION_FIXTURES_DIR="${UPDATER_HOST_DRIVE}${VERSION_FIXTURES_DIR}")
 add_dependencies(updateprocedure_test versionfixtures)

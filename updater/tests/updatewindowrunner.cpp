@@ -38,6 +38,11 @@ public:
     {
         out.setCodec("UTF-8");
         qApp->installEventFilter(this);
+        const QString answer = qEnvironmentVariable("UPDATE_WINDOW_BOX_ANSWER");
+        if (answer == QLatin1String("retry"))
+            boxes.answerWith(QMessageBox::Retry, 300);
+        else if (answer == QLatin1String("cancel"))
+            boxes.answerWith(QMessageBox::Cancel, 0);
     }
 
     ~WindowObserver() override { qApp->removeEventFilter(this); }
