@@ -16,7 +16,7 @@ objdump=x86_64-w64-mingw32-objdump
 
 # The DLLs every Windows (7 and later) has; the programs may import these.
 system_dlls=$(echo advapi32 bcrypt comctl32 comdlg32 crypt32 d3d11 d3d9 dnsapi dwmapi dwrite dxgi gdi32 imm32 \
-    iphlpapi kernel32 mpr msvcrt netapi32 normaliz ole32 oleaut32 rpcrt4 secur32 setupapi shell32 shlwapi \
+    iphlpapi kernel32 mpr msvcrt netapi32 normaliz ole32 oleaut32 rpcrt4 rstrtmgr secur32 setupapi shell32 shlwapi \
     user32 userenv uxtheme version windowscodecs winmm wldap32 ws2_32 wtsapi32 | sed 's/\([a-z0-9_]*\)/\1.dll/g')
 system_dlls=" $system_dlls winspool.drv "
 

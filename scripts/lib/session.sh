@@ -404,7 +404,8 @@ session_updater_windows() {
 }
 
 session_wine_console() {
-    local folder=$1
+    local folder
+    folder=$(mkdir -p "$1" && cd "$1" && pwd) # Wine takes an absolute prefix only
     command -v wine >/dev/null && command -v wineserver >/dev/null || { echo "wine not installed"; exit 77; }
     unset DISPLAY WAYLAND_DISPLAY
     export TMPDIR=$folder/tmp
