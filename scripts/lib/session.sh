@@ -398,7 +398,7 @@ session_updater_windows() {
     export TMPDIR=$build/tmp
     mkdir -p "$TMPDIR"
     session_display 1024x768x24
-    session_wine "$build/wineprefix"
+    session_wine "$build/wineprefix" "$SESSION_REPO/updater/tests/windows-session.reg"
     session_server broker serverbroker.py
     export UPDATER_SERVER_BROKER_PORT=$SESSION_PORTS
 }

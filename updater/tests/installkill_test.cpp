@@ -189,14 +189,23 @@ private:
         QCOMPARE(driver.readLine().trimmed().toInt(), int(UpdateRun::Outcome::ServerUnreachable));
         const Files afterUnreachable = filesBelow(sandbox.appPath(), false);
         leftOld = afterUnreachable == release.oldFiles;
-        QVERIFY2(leftOld || afterUnreachable == release.newFiles, qPrintable(describe(afterUnreachable, release)));
+        Files finished = release.newFiles;
+#ifdef Q_OS_WIN
+        // Windows replaces no running program's file: the updater's new copy
+        // waits in the cache, under the journal, for the script.
+        if (!leftOld && afterUnreachable.value(UpdaterProgramName) == release.oldFiles.value(UpdaterProgramName))
+            finished[UpdaterProgramName] = release.oldFiles.value(UpdaterProgramName);
+#endif
+        const bool updaterWaits = finished != release.newFiles;
+        QVERIFY2(leftOld || afterUnreachable == finished, qPrintable(describe(afterUnreachable, release)));
         QCOMPARE(QFileInfo::exists(sandbox.appPath(QStringLiteral("plugins"))), !leftOld); // made by the installation
-        QVERIFY(!QFileInfo::exists(sandbox.appPath(InstallJournalName)));
+        QCOMPARE(QFileInfo::exists(sandbox.appPath(InstallJournalName)), updaterWaits);
         QVERIFY(!QFileInfo::exists(sandbox.appPath(BackupFolder)));
 
         driver.write("\n");
         QVERIFY(driver.waitForFinished(30000));
-        QCOMPARE(driver.readLine().trimmed().toInt(), int(leftOld ? UpdateRun::Outcome::Installed : UpdateRun::Outcome::NothingToUpdate));
+        QCOMPARE(driver.readLine().trimmed().toInt(),
+            int(leftOld || updaterWaits ? UpdateRun::Outcome::Installed : UpdateRun::Outcome::NothingToUpdate));
         if (QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName))) {
             QProcess script;
             startSelfReplaceScript(script, sandbox.appPath());
@@ -311,11 +320,17 @@ private slots:
     }
 
     // 280 files changed or added among 300.
-    void killedInstallationLeavesOldOrNew() { killAtRandomMoments(makeRelease(230, 20, 50, false)); }
+    void killedInstallationLeavesOldOrNew()
+    {
+        killAtRandomMoments(makeRelease(230, 20, 50, false));
+    }
 
     // A release with a new updater: the kills fall on the installation and
     // on the script that renames the updater's new copy into place.
-    void killedSelfReplacementLeavesOldOrNew() { killAtRandomMoments(makeRelease(40, 5, 10, true)); }
+    void killedSelfReplacementLeavesOldOrNew()
+    {
+        killAtRandomMoments(makeRelease(40, 5, 10, true));
+    }
 
     // A journal is only ever acted on inside the application folder.
     void journalNamingFilesOutsideIsNotActedOn()

@@ -81,6 +81,8 @@ private slots:
         QVERIFY(web.start(root.path()));
     }
 
+#ifndef Q_OS_WIN
+    // Elsewhere the system's settings are Windows' own (WinHTTP), not these variables.
     void systemSettingsFollowTheVariables_data()
     {
         QTest::addColumn<QString>("url");
@@ -118,6 +120,8 @@ private slots:
         QCOMPARE(ProxySetting::fromText(QStringLiteral(" http://x:3 ")).proxyFor(QUrl(url)), QStringLiteral("http://x:3"));
     }
 
+#endif
+
     void transfersGoThroughTheProxy_data()
     {
         QTest::addColumn<int>("kind");
@@ -141,6 +145,7 @@ private slots:
         QVERIFY(proxy.carried(QUrl(served(scheme)).port()));
     }
 
+#ifndef Q_OS_WIN
     void theVariablesChooseTheProxy()
     {
         QVERIFY(proxy.start(ProxyServerFixture::Http));
@@ -156,6 +161,7 @@ private slots:
             QVERIFY(proxy.carried(QUrl(https).port()));
         }
     }
+#endif
 
     // Refused, whatever the way: the result says the proxy refused, and
     // nothing it reports holds the password.

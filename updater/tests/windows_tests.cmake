@@ -30,5 +30,7 @@ get_filename_component(mingw_threads ${mingw_threads} DIRECTORY)
 set(UPDATER_WINEPATH "Z:${WINDOWS_DEPS_PREFIX}/bin\\;Z:${mingw_runtime}\\;Z:${mingw_threads}")
 
 get_directory_property(updater_tests TESTS)
-set_property(TEST ${updater_tests} APPEND PROPERTY ENVIRONMENT
-  QT_QPA_PLATFORM=offscreen "WINEPATH=${UPDATER_WINEPATH}" "QT_PLUGIN_PATH=Z:${WINDOWS_DEPS_PREFIX}/plugins")
+# The test programs run on Qt's windows platform, on the session's display
+# (Wine hands no QT_ variables to Windows programs: the session's
+# windows-session.reg sets what they need).
+set_property(TEST ${updater_tests} APPEND PROPERTY ENVIRONMENT "WINEPATH=${UPDATER_WINEPATH}")

@@ -215,10 +215,6 @@ void Fetcher::transfer(const QUrl &url)
             loop.exec(QEventLoop::AllEvents);
         // A transfer left half-way loses its connection here.
         multi.remove(easy.get());
-        if (retryWithExtraCas) {
-            retryWithExtraCas = false;
-            continue; // the same address, verified with the extra CA certificates
-        }
         if (lostConnection || !redirectTarget.isValid())
             return;
         if (redirects >= MaxRedirects) {
@@ -252,33 +248,6 @@ bool Fetcher::wait(int ms)
     return !cancelled;
 }
 
-namespace {
-
-QString serverOf(const QUrl &url)
-{
-    return url.host().toLower() + QLatin1Char(':') + QString::number(url.port(defaultPort(url)));
-}
-
-} // namespace
-
-// With OpenSSL the extra CA certificates count beside the system's store,
-// which libcurl still reads from its folder. Schannel (Windows) verifies
-// against the system's store, or, given CA certificates, against those
-// alone: there a server is first checked against the system's store (a root
-// that the company or its antivirus added), and against the extra ones once
-// that failed for it.
-bool Fetcher::usesExtraCas(const QUrl &url) const
-{
-    if (extraCaCertificates.isEmpty())
-        return false;
-#ifdef Q_OS_WIN
-    return hostsWithExtraCas.contains(serverOf(url));
-#else
-    Q_UNUSED(url)
-    return true;
-#endif
-}
-
 // Sets the easy handle up for one request of address, on a new connection
 // with fresh; false (with the transfer ended as failed) for an address it
 // cannot fetch.
@@ -300,9 +269,12 @@ bool Fetcher::prepare(const QUrl &url, bool fresh)
     curl_easy_setopt(handle, CURLOPT_URL, curlAddress(url).constData());
     const bool tls = url.scheme() == QLatin1String("ftps") || url.scheme() == QLatin1String("ftpes");
     curl_easy_setopt(handle, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    if (!usesExtraCas(url)) {
+    if (extraCaCertificates.isEmpty()) {
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, nullptr);
     } else {
+        // With OpenSSL beside the system's store, which libcurl still reads
+        // from its folder; Schannel (Windows) takes them instead of the
+        // system's store.
         curl_blob blob {extraCaCertificates.data(), size_t(extraCaCertificates.size()), CURL_BLOB_COPY};
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
     }
@@ -447,14 +419,6 @@ void Fetcher::onFinished(CURLcode result)
     redirectTarget.clear();
     if (result == CURLE_OK) {
         end(FetchOutcome::Done);
-        return;
-    }
-    if (result == CURLE_PEER_FAILED_VERIFICATION && !extraCaCertificates.isEmpty() && !usesExtraCas(address)) {
-        hostsWithExtraCas.insert(serverOf(address));
-        retryWithExtraCas = true;
-        ended = true;
-        stallTimer.stop();
-        loop.quit();
         return;
     }
     current.error = networkErrorOf(result, status);

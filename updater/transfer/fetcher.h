@@ -11,7 +11,6 @@
 #include <QList>
 #include <QNetworkReply>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -132,7 +131,6 @@ private:
     bool take(const char *data, qint64 size);
     void onFinished(CURLcode result);
     bool isProxyRefusal(CURLcode result) const;
-    bool usesExtraCas(const QUrl &url) const;
     bool writeBuffered();
     void end(FetchOutcome outcome, const QString &reason = QString());
 
@@ -140,10 +138,6 @@ private:
     CurlEasy easy;
     CurlList requestHeaders;
     QByteArray extraCaCertificates; // PEM
-    // Servers (host:port) that the system's store alone did not verify
-    // (Windows, where a CA file replaces the system's store for a transfer).
-    QSet<QString> hostsWithExtraCas;
-    bool retryWithExtraCas = false; // the try failed on the system's store alone
     ProxySetting proxy;
     QEventLoop loop;
     QTimer stallTimer;
