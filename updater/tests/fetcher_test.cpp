@@ -5,6 +5,7 @@
 
 #include "fetcher.h"
 #include "ftpserverfixture.h"
+#include "underwine.h"
 #include "vsftpdserverfixture.h"
 #include "webserverfixture.h"
 
@@ -16,22 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace {
-
-// Without a CA file libcurl leaves the server's certificate to Schannel,
-// which Wine's does not check.
-bool schannelLeftUnchecked()
-{
-#ifdef Q_OS_WIN
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
 
 // Short limits keep stalled cases quick; the rules are the same.
 const int StallMs = 500;
@@ -214,7 +200,7 @@ private slots:
     {
         QFETCH(QString, scheme);
         const QString address = base(scheme) + QStringLiteral("a.bin");
-        if (schannelLeftUnchecked()) {
+        if (underWine()) {
             qInfo("Wine's Schannel accepts any server certificate that libcurl leaves to it: only Windows refuses here");
         } else {
             Fetcher systemOnly;
@@ -239,6 +225,8 @@ private slots:
         trustTestCa(fetcher);
         QCOMPARE(fetchInto(fetcher, https + "a.bin").bytes, content);
         QCOMPARE(fetchInto(fetcher, web.httpBase() + "open/a.bin").bytes, content);
+        if (underWine())
+            QSKIP("Wine's Schannel offers no HTTP/2 (ALPN): only Windows shows it");
         QCOMPARE(web.protocols(), QStringList({"HTTP/2.0", "HTTP/1.1"}));
     }
 

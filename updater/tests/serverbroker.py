@@ -29,7 +29,7 @@ import threading
 from parentdeath import end_with_parent
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SERVERS = ("ftpserver.py", "webserver.py", "proxyserver.py")
+SERVERS = ("ftpserver.py", "webserver.py", "proxyserver.py", "vsftpdserver.py")
 DRIVE_PATH = re.compile(r"^([A-Za-z]):[\\/]")
 STOP_TIMEOUT = 5
 

@@ -7,6 +7,7 @@
 #include "programnames.h"
 #include "releasefiles.h"
 #include "selfreplacescript.h"
+#include "underwine.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
 #include "webserverfixture.h"
@@ -351,9 +352,9 @@ private slots:
         sandbox.writeAppFile(MainProgramName, self.readAll());
         sandbox.writeAppFile("changed.txt", "old text");
         sandbox.writeReleaseFile(MainProgramName, "new main program");
-        sandbox.writeReleaseFile("changed.txt", "new text");
-        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{MainProgramName, "16"}, {"changed.txt", "8"}}));
-        const qint64 releaseBytes = 16 + 8 + QFileInfo(sandbox.serverRoot() + "/~repair/QNAPP.xml").size();
+        sandbox.writeReleaseFile("changed.txt", "new longer text");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{MainProgramName, "16"}, {"changed.txt", "15"}}));
+        const qint64 releaseBytes = 16 + 15 + QFileInfo(sandbox.serverRoot() + "/~repair/QNAPP.xml").size();
         const QString base = server.start(sandbox.serverRoot());
         const Files before = filesBelow(sandbox.appPath(), false);
         // The stand-in main program: this test program, holding for a while.
@@ -373,7 +374,7 @@ private slots:
         if (answer == "retry") {
             QCOMPARE(run.exitCode, int(UpdateCompleted));
             QCOMPARE(sandbox.readAppFile(MainProgramName), QByteArray("new main program"));
-            QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("new text"));
+            QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("new longer text"));
             QCOMPARE(server.bytesSent(), releaseBytes);
         } else {
             QCOMPARE(run.boxes.size(), 1);
@@ -582,6 +583,8 @@ private slots:
     {
         QFETCH(int, certificate);
         QFETCH(bool, caInstalled);
+        if (!caInstalled && underWine())
+            QSKIP("Wine's Schannel accepts any server certificate that libcurl leaves to it: only Windows refuses here");
         UpdateSandbox sandbox;
         sandbox.writeAppFile("changed.txt", "old text");
         sandbox.writeReleaseFile("changed.txt", "new longer text");
