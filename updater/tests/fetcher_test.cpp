@@ -213,7 +213,7 @@ private slots:
         Fetcher withTestCa;
         trustTestCa(withTestCa);
         const Fetched trusted = fetchInto(withTestCa, address);
-        QCOMPARE(trusted.result.outcome, FetchOutcome::Done);
+        QVERIFY2(trusted.result.outcome == FetchOutcome::Done, qPrintable(trusted.result.reason));
         QVERIFY(!trusted.result.certificateRefused);
         QCOMPARE(trusted.bytes, content);
     }
@@ -367,6 +367,8 @@ private slots:
         const QString unavailable = VsftpdServerFixture::unavailableReason();
         if (!unavailable.isEmpty())
             QSKIP(qPrintable(unavailable));
+        if (underWine())
+            QSKIP("Wine's Schannel does not resume the TLS session on the data connection, as vsftpd demands: only Windows shows it");
         VsftpdServerFixture vsftpd;
         const QString address = vsftpd.start(root.path(), VsftpdServerFixture::Tls(tls));
         QVERIFY(!address.isEmpty());
