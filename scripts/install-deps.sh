@@ -28,6 +28,8 @@ packages=(
   clang libclang-rt-14-dev
   # both
   cmake g++ make googletest curl procps
+  # updater for Windows: Debian's source packages (scripts/windows-deps.sh)
+  dpkg-dev autoconf automake libtool ninja-build
   # both: the layout check of the C++ sources
   clang-format
 )

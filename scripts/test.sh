@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both programs and runs every test.
-# The two programs are built and tested side by side (the marker's tests
-# use their own virtual display and Wine prefix, the updater's theirs);
-# every line is prefixed with the program it comes from. First the C++
-# sources' layout is checked. After each suite a
-# test interrupts runs of that program and checks that nothing they started
-# is left.
+# Three lanes side by side, each with its own virtual displays and Wine
+# prefixes: the marker, the updater, and the updater's Windows build under
+# Wine (updater/scripts/test-windows.sh; the first time on a machine it
+# builds the Windows libraries from Debian's sources first, at a lowered
+# priority). Every line is prefixed with the lane it comes from. First the
+# C++ sources' layout is checked. After the marker's and the updater's
+# suites a test interrupts runs of that program and checks that nothing they
+# started is left.
 # Artefacts (screenshots, logs) land in artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,15 +16,20 @@ bash scripts/install-deps.sh
 layout=0
 bash scripts/check-format.sh || layout=1
 
-# lane NAME: runs one program's tests, then the interrupt test, its lines
-# prefixed; they are also kept in artifacts/NAME/test-output.log.
+# lane NAME: runs one lane's tests (for a program, then the interrupt
+# test), its lines prefixed; they are also kept in
+# artifacts/NAME/test-output.log.
 lane() {
     set -o pipefail
     mkdir -p "artifacts/$1"
     {
         local status=0
-        bash "$1/scripts/test.sh" || status=1
-        /usr/bin/python3 scripts/tests/interrupt_test.py "$1" || status=1
+        if [ "$1" = windows ]; then
+            bash updater/scripts/test-windows.sh || status=1
+        else
+            bash "$1/scripts/test.sh" || status=1
+            /usr/bin/python3 scripts/tests/interrupt_test.py "$1" || status=1
+        fi
         exit $status
     } 2>&1 | sed -u "s/^/$1 | /" | tee "artifacts/$1/test-output.log"
 }
@@ -48,6 +55,9 @@ report() {
 # the foreground would (a background command of a script ignores SIGINT).
 # The Wine prefix that both programs' tests copy is booted while they build.
 started=$SECONDS
+bash scripts/windows-deps.sh --print-prefix >/dev/null 2>&1 ||
+    echo "The Windows libraries are not built on this machine yet: the windows lane builds them first, once" \
+        "(about 50 minutes beside the other lanes on two processors; kept in ~/.cache/kelvo-windows-deps)."
 set -m
 bash scripts/lib/session.sh wine-template &
 template=$!
@@ -55,10 +65,12 @@ lane marker &
 marker=$!
 lane updater &
 updater=$!
+lane windows &
+windows=$!
 set +m
 interrupted=0
-trap 'interrupted=130; kill -INT -- -$template -$marker -$updater 2>/dev/null || true' INT
-trap 'interrupted=143; kill -TERM -- -$template -$marker -$updater 2>/dev/null || true' TERM
+trap 'interrupted=130; kill -INT -- -$template -$marker -$updater -$windows 2>/dev/null || true' INT
+trap 'interrupted=143; kill -TERM -- -$template -$marker -$updater -$windows 2>/dev/null || true' TERM
 
 status=$layout
 failed=()
@@ -69,8 +81,11 @@ done
 until wait $updater; do
     kill -0 $updater 2>/dev/null || { status=1; failed+=(updater); break; }
 done
+until wait $windows; do
+    kill -0 $windows 2>/dev/null || { status=1; failed+=(windows); break; }
+done
 wait $template || true # a failed boot shows again, in the tests that need it
 [ $interrupted -eq 0 ] || exit $interrupted
-for lane in marker updater; do report $lane; done
-echo "Both programs' tests took $((SECONDS - started)) s."
+for lane in marker updater windows; do report $lane; done
+echo "The three lanes took $((SECONDS - started)) s."
 exit $status

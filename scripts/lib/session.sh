@@ -23,6 +23,11 @@
 #                   build/marker/wineprefix-compositing with Wine outside its
 #                   virtual desktop (Wine blends per-pixel alpha only there)
 #     display       an Xvfb of 1024 x 768 (the updater's start-up test)
+#     updater-windows  the updater's Windows build under Wine: an Xvfb of
+#                   1024 x 768, the prefix build/updater-windows/wineprefix,
+#                   one wineserver, and updater/tests/serverbroker.py, which
+#                   starts the test servers for the Windows test programs
+#                   (its port in UPDATER_SERVER_BROKER_PORT)
 #     wine FOLDER   console programs and batch files under Wine, no display:
 #                   the prefix FOLDER/prefix (exits with 77, "skipped", when
 #                   Wine is not installed)
@@ -388,8 +393,19 @@ session_compositing() {
     session_wine "$build/wineprefix-compositing" "$SESSION_REPO/marker/scripts/wine-monitors.reg"
 }
 
+session_updater_windows() {
+    local build=$SESSION_REPO/build/updater-windows
+    export TMPDIR=$build/tmp
+    mkdir -p "$TMPDIR"
+    session_display 1024x768x24
+    session_wine "$build/wineprefix" "$SESSION_REPO/updater/tests/windows-session.reg"
+    session_server broker serverbroker.py
+    export UPDATER_SERVER_BROKER_PORT=$SESSION_PORTS
+}
+
 session_wine_console() {
-    local folder=$1
+    local folder
+    folder=$(mkdir -p "$1" && cd "$1" && pwd) # Wine takes an absolute prefix only
     command -v wine >/dev/null && command -v wineserver >/dev/null || { echo "wine not installed"; exit 77; }
     unset DISPLAY WAYLAND_DISPLAY
     export TMPDIR=$folder/tmp
@@ -405,6 +421,7 @@ session_main() {
         monitors) session_begin; session_monitors ;;
         compositing) session_begin; session_compositing ;;
         display) session_begin; session_display 1024x768x24 ;;
+        updater-windows) session_begin; session_updater_windows ;;
         wine-template) session_wine_template; exit 0 ;;
         wine)
             local folder=$1
@@ -413,7 +430,7 @@ session_main() {
             session_wine_console "$folder"
             ;;
         *)
-            echo "usage: session.sh marker|monitors|compositing|display|wine FOLDER COMMAND [ARGUMENTS...] | wine-template" >&2
+            echo "usage: session.sh marker|monitors|compositing|display|updater-windows|wine FOLDER COMMAND [ARGUMENTS...] | wine-template" >&2
             exit 2
             ;;
     esac

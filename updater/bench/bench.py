@@ -10,7 +10,11 @@ them. Last, the large file once more over FTP, with the
 connection dropped at half, and with the updater killed at about half and
 started again: what the server sent, against the file.
 
-Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N]
+With --wine, the Windows builds under Wine instead: download.exe of
+dist/windows beside curl.exe built from the same libcurl sources, for the
+large file over HTTPS and the small ones over FTP.
+
+Usage: bench.py DOWNLOAD_PROGRAM MANIFEST_TOOL [--large-mib N] [--small-count N] [--wine CURL_EXE]
 """
 import argparse
 import glob
@@ -144,13 +148,26 @@ def make_release(root, files):
     return release
 
 
-def start_updater(program, server, app):
-    """Starts the updater in the application folder app, to fetch from
-    server and end by itself."""
-    shutil.copy(program, os.path.join(app, "download.exe"))
+# Set by --wine: Windows programs (download.exe of dist/windows, curl.exe)
+# run through Wine.
+WINE = None
+
+
+def install_updater(program, server, app):
+    """The updater in the application folder app: the program (under Wine,
+    with the DLLs and plugins of its folder) and the server's CA."""
+    if WINE:
+        shutil.copytree(os.path.dirname(program), app, dirs_exist_ok=True)
+    else:
+        shutil.copy(program, os.path.join(app, "download.exe"))
     if hasattr(server, "ca_file"):
         os.makedirs(os.path.join(app, "config"), exist_ok=True)
         shutil.copy(server.ca_file, os.path.join(app, "config", "ca-certificates.pem"))
+
+
+def start_updater(server, app):
+    """Starts the updater installed in the application folder app, to fetch
+    from server and end by itself."""
     # A private temporary folder gives the updater its own single-instance
     # keys, so an updater running elsewhere on the machine does not stop it.
     # The folders stay until the end of the benchmark: Unix derives the keys
@@ -159,8 +176,9 @@ def start_updater(program, server, app):
     private = tempfile.mkdtemp(prefix="updater-", dir=os.path.dirname(app))
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=private, TMPDIR=private)
     proxy = ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--proxy", "direct"]
-    return subprocess.Popen([os.path.join(app, "download.exe"), "--close-when-done", *proxy, server.base_url], cwd=app,
-                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    launcher = ["wine"] if WINE else []
+    return subprocess.Popen([*launcher, os.path.join(app, "download.exe"), "--close-when-done", *proxy, server.base_url],
+                            cwd=app, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 class MemoryWatch:
@@ -196,8 +214,9 @@ def run_updater(program, server, app):
     """Runs the updater in an application folder until it has installed
     everything and ended by itself; returns (seconds, peak KiB, MemoryWatch).
     The time runs from the start of the process to its end, as for curl."""
+    install_updater(program, server, app)
     start = time.monotonic()
-    updater = start_updater(program, server, app)
+    updater = start_updater(server, app)
     memory = MemoryWatch(updater.pid)
     # wait4 gives the ended child's peak memory (ru_maxrss, KiB on Linux).
     _, status, usage = os.wait4(updater.pid, 0)
@@ -209,11 +228,16 @@ def run_updater(program, server, app):
     return seconds, usage.ru_maxrss, memory
 
 
+def native(path):
+    """path as the curl that runs sees it: Wine's drive Z: is the root."""
+    return "Z:" + path if WINE else path
+
+
 def curl_config(base_url, names, target):
     config = os.path.join(target, "curl.cfg")
     with open(config, "w") as f:
         for name in names:
-            out = os.path.join(target, "files", name)
+            out = native(os.path.join(target, "files", name))
             f.write(f'url = "{base_url}~repair/{name}"\noutput = "{out}"\n')
     return config
 
@@ -223,10 +247,11 @@ def run_curl_once(server, names, target):
     returns its time, and the time until its files were also on the disk
     (synced one by one, as the updater does before it installs)."""
     config = curl_config(server.base_url, names, target)
-    trust = ["--cacert", server.ca_file] if hasattr(server, "ca_file") else []
+    trust = ["--cacert", native(server.ca_file)] if hasattr(server, "ca_file") else []
     trust += ["--proxy", server.proxy] if hasattr(server, "proxy") else ["--noproxy", "*"]
+    curl = ["wine", WINE] if WINE else ["curl"]
     start = time.monotonic()
-    subprocess.run(["curl", "--silent", "--show-error", "--fail", "--create-dirs", *trust, "--config", config],
+    subprocess.run([*curl, "--silent", "--show-error", "--fail", "--create-dirs", *trust, "--config", native(config)],
                    check=True)
     fetched = time.monotonic() - start
     for name in names:
@@ -248,6 +273,8 @@ def bench(label, files, program, manifest_tool, before=None):
         largest = max(size for _, size in files)
         print(f"{label}:")
         for scheme, Server in SERVERS.items():
+            if WINE and (scheme, largest > MIB) not in (("HTTPS", True), ("FTP", False)):
+                continue  # the Windows rows: the large file over HTTPS, the small ones over FTP
             curl_runs, synced_runs, updater_runs, before_runs, peak_kib = [], [], [], [], 0
             with Server(os.path.join(root, "server")) as server:
                 for _ in range(REPEAT):
@@ -294,7 +321,8 @@ def sent_of(log, name):
 def kill_at_half(program, server, app, size):
     """Starts the updater and kills it (SIGKILL) once its staged part of
     large.bin holds half of it; returns the bytes the part holds."""
-    updater = start_updater(program, server, app)
+    install_updater(program, server, app)
+    updater = start_updater(server, app)
     part = None
     while updater.poll() is None:
         parts = glob.glob(os.path.join(app, "cache", "update_temp", ".large.bin.*.part"))
@@ -350,13 +378,19 @@ def main():
     parser.add_argument("--large-mib", type=int, default=256)
     parser.add_argument("--small-count", type=int, default=500)
     parser.add_argument("--before", help="another build of download, timed beside it in the same rows")
+    parser.add_argument("--wine", metavar="CURL_EXE",
+                        help="PROGRAM is download.exe in dist/windows; it and this curl.exe (from the same libcurl "
+                             "sources) run under Wine: the large file over HTTPS, the small ones over FTP")
     args = parser.parse_args()
+    global WINE
+    WINE = args.wine
     bench(f"one file of {args.large_mib} MiB", [("large.bin", args.large_mib * MIB)],
           args.program, args.manifest_tool, args.before)
     bench(f"{args.small_count} files of 4 KiB",
           [(f"small/{i:04d}.dat", 4096) for i in range(args.small_count)],
           args.program, args.manifest_tool, args.before)
-    bench_resume(args.program, args.manifest_tool, args.large_mib)
+    if not WINE:
+        bench_resume(args.program, args.manifest_tool, args.large_mib)
 
 
 if __name__ == "__main__":

@@ -23,7 +23,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSslCertificate>
 #include <QTemporaryFile>
 
 namespace {
@@ -82,10 +81,11 @@ void UpdateRun::trustExtraCaCertificates()
     const QString path = appPath(ExtraCaCertificatesFile);
     if (!QFile::exists(path))
         return;
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
-    if (certificates.isEmpty())
+    QFile file(path);
+    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!pem.contains("-----BEGIN CERTIFICATE-----"))
         qDebug() << "没有可用的证书" << ExtraCaCertificatesFile;
-    transfers.setExtraCaCertificates(certificates);
+    transfers.setExtraCaCertificates(pem);
 }
 
 QString UpdateRun::appPath(const QString &relative) const
@@ -146,6 +146,12 @@ UpdateRun::Outcome UpdateRun::run()
         }
     }
 
+    if (askAboutFilesInUse) {
+        for (QList<FileInUse> inUse; !(inUse = filesInUse(applicationFolder, staged)).isEmpty();) {
+            if (!askAboutFilesInUse(inUse))
+                return Outcome::FilesInUseCancelled;
+        }
+    }
     bool outOfSpace = false;
     failedName = installStaged(applicationFolder, staged, &outOfSpace);
     if (!failedName.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fetcher.h"
+#include "filesinuse.h"
 #include "manifest.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class StagedFile;
@@ -64,7 +66,11 @@ public:
         StagingFailed, // a fetched file could not be written (failedFile())
         InstallationFailed, // a staged file could not be installed (failedFile()); all undone
         DiskFull, // the volume has no room for the update (spaceNeeded()); nothing installed
+        FilesInUseCancelled, // files to replace were in use and the user cancelled; nothing installed, staged kept
     };
+    // Asked before the first replacement while files to replace are in use
+    // (filesinuse.h): true to look again, false to end the run.
+    using FilesInUseQuestion = std::function<bool(const QList<FileInUse> &)>;
 
     // Extra CA certificates for https://, installed with the suite; relative
     // to the application folder, like the key below.
@@ -84,6 +90,9 @@ public:
     void setInstalledAtStart(bool installed) { installedAtStart = installed; }
 
     Fetcher &fetcher() { return transfers; }
+    // Without a question, files in use make the installation fail (and be
+    // undone) as any file that cannot be replaced does.
+    void setFilesInUseQuestion(FilesInUseQuestion question) { askAboutFilesInUse = std::move(question); }
 
     Outcome run();
 
@@ -124,4 +133,5 @@ private:
     QString failedName;
     qint64 neededBytes = 0;
     bool installedAtStart = false;
+    FilesInUseQuestion askAboutFilesInUse;
 };

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "commandline.h"
+#include "commandlineoutput.h"
 #include "exitcode.h"
 #include "installation.h"
 #include "qtdownload.h"
@@ -72,10 +73,10 @@ int runUpdater(int &argc, char **argv)
     switch (line.action) {
     case CommandLine::Action::ShowHelp:
     case CommandLine::Action::ShowVersion:
-        fputs(qPrintable(line.text), stdout);
+        showCommandLineText(line.text, false);
         return 0;
     case CommandLine::Action::Refuse:
-        fprintf(stderr, "%s\n", qPrintable(line.text));
+        showCommandLineText(line.text, true);
         return UpdateFailed;
     case CommandLine::Action::Run:
         break;

@@ -14,6 +14,7 @@ int QtDownload::exitCode() const
         return AlreadyUpToDate;
     case UpdateRun::Outcome::TimedOut:
     case UpdateRun::Outcome::Cancelled:
+    case UpdateRun::Outcome::FilesInUseCancelled:
         return UpdateTimedOut;
     case UpdateRun::Outcome::CertificateRefused:
     case UpdateRun::Outcome::ProxyRefused:

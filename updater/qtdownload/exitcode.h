@@ -6,7 +6,8 @@
 enum ExitCode : int {
     UpdateCompleted = 0, // files were installed
     AlreadyUpToDate = 1, // nothing was out of date
-    UpdateTimedOut = 2, // transfers kept stalling or failing, or the window was closed before the run ended
+    UpdateTimedOut = 2, // transfers kept stalling or failing, the window was closed before the run ended, or the
+                        // update was cancelled while files to replace were in use
     UpdateRefused = 3, // the login, the proxy, the server's certificate or the manifest's signature was refused
     UpdateFailed = 4, // anything else: server unreachable, manifest missing or unreadable, a file not staged or
                       // installed, no room on the disk; also an unknown command-line option

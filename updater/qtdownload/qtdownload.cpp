@@ -30,6 +30,7 @@ QtDownload::QtDownload(QWidget *parent) : QWidget(parent), ui(new Ui_QtDownload)
     connect(&transfers, SIGNAL(failed(QNetworkReply::NetworkError)), this, SLOT(DownloadError(QNetworkReply::NetworkError)));
     connect(&transfers, SIGNAL(stalled()), this, SLOT(handleTimeOut()));
     connect(run, &UpdateRun::fileStarted, this, &QtDownload::showDownloadStatus);
+    run->setFilesInUseQuestion([this](const QList<FileInUse> &files) { return askToRetryFilesInUse(files); });
     run->setApplicationFolder(QCoreApplication::applicationDirPath());
 
     // A script left by an earlier run must not be started at the end of this one.

@@ -70,6 +70,7 @@ private:
     void showDownloadStatus(int position, int count, const QString &fileName, qint64 size);
     void showFailure(const QString &text);
     void showRefusal(const QString &text);
+    bool askToRetryFilesInUse(const QList<FileInUse> &files);
 
     QString serverUrl;
     Ui_QtDownload *ui;

@@ -63,7 +63,27 @@ void QtDownload::StartDownloadConfig()
     case UpdateRun::Outcome::DiskFull:
         showFailure(tr("磁盘空间不足！更新需要 %1 可用空间，未安装任何文件！").arg(sizeText(run->spaceNeeded())));
         return;
+    case UpdateRun::Outcome::FilesInUseCancelled:
+        // The user chose this in the box: no further box; the window ends.
+        status->show(tr("状态：文件正在使用，更新已取消，下次更新时继续"));
+        close();
+        return;
     }
+}
+
+// Files to replace are in use: the box names them and what holds them; the
+// user closes those programs and retries, or cancels the update.
+bool QtDownload::askToRetryFilesInUse(const QList<FileInUse> &files)
+{
+    QStringList lines;
+    for (const FileInUse &file : files)
+        lines << (file.programs.isEmpty() ? file.name : tr("%1（%2 正在使用）").arg(file.name, file.programs.join(tr("、"))));
+    status->show(tr("状态：等待关闭正在使用的文件"));
+    const QString text = tr("以下文件正在被其他程序使用，无法更新：\n\n%1\n\n请关闭这些程序后点击“重试”；"
+                            "点击“取消”将结束更新，已下载的文件保留到下次更新。")
+                             .arg(lines.join(QLatin1Char('\n')));
+    return QMessageBox::warning(this, tr("文件正在使用"), text, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry)
+        == QMessageBox::Retry;
 }
 
 void QtDownload::showDownloadStatus(int position, int count, const QString &fileName, qint64 size)

@@ -6,19 +6,24 @@
 # (e.g. -R fetcher). Before the tests, every header of the libraries is
 # compiled on its own (CMake's header sets). GUI tests run on the offscreen
 # platform; the start-up test and the tests under Wine start their own
-# sessions (scripts/lib/session.sh). Screenshots and logs land in
-# artifacts/updater/ (artifacts/updater-sanitize/).
+# sessions (scripts/lib/session.sh). "updater-windows" (build/updater-windows)
+# is the Windows build, with the libraries of scripts/windows-deps.sh; its
+# tests run under Wine in the session "updater-windows". Screenshots and logs
+# land in artifacts/updater/ (artifacts/updater-sanitize/, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=updater
 case ${1:-} in updater*) preset=$1; shift ;; esac
 mkdir -p "../artifacts/$preset"
 
+session=()
+[ "$preset" != updater-windows ] || session=(bash ../scripts/lib/session.sh updater-windows)
+
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 status=0
 # Every header of the updater's libraries compiles on its own.
 cmake --build --preset "$preset" --target all_verify_interface_header_sets || status=1
-ctest --preset "$preset" "$@" || status=1
+"${session[@]}" ctest --preset "$preset" "$@" || status=1
 echo "Updater test artefacts: $(cd "../artifacts/$preset" && pwd)"
 exit $status

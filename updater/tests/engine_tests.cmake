@@ -10,11 +10,18 @@ set(UPDATER_SOURCE_DIR ${ENGINE_TESTS_DIR}/..)
 add_library(releaseservers STATIC ${ENGINE_TESTS_DIR}/serverprocess.cpp ${ENGINE_TESTS_DIR}/ftpserverfixture.cpp
             ${ENGINE_TESTS_DIR}/webserverfixture.cpp ${ENGINE_TESTS_DIR}/proxyserverfixture.cpp
             ${ENGINE_TESTS_DIR}/vsftpdserverfixture.cpp)
+if(WIN32)
+  # Started by tests/serverbroker.py, reached over a local connection.
+  target_sources(releaseservers PRIVATE ${ENGINE_TESTS_DIR}/win32serverprocess.cpp)
+  target_link_libraries(releaseservers PUBLIC Qt5::Network ws2_32)
+else()
+  target_sources(releaseservers PRIVATE ${ENGINE_TESTS_DIR}/unixserverprocess.cpp)
+endif()
 target_include_directories(releaseservers PUBLIC ${ENGINE_TESTS_DIR})
-target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${ENGINE_TESTS_DIR}/ftpserver.py"
-                           WEBSERVER_SCRIPT="${ENGINE_TESTS_DIR}/webserver.py"
-                           PROXYSERVER_SCRIPT="${ENGINE_TESTS_DIR}/proxyserver.py"
-                           VSFTPDSERVER_SCRIPT="${ENGINE_TESTS_DIR}/vsftpdserver.py")
+target_compile_definitions(releaseservers PRIVATE FTPSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/ftpserver.py"
+                           WEBSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/webserver.py"
+                           PROXYSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/proxyserver.py"
+                           VSFTPDSERVER_SCRIPT="${UPDATER_HOST_DRIVE}${ENGINE_TESTS_DIR}/vsftpdserver.py")
 target_link_libraries(releaseservers PUBLIC Qt5::Core)
 
 # Program files with and without version resources, built with the MinGW
@@ -62,33 +69,35 @@ add_custom_target(versionfixtures ALL
   DEPENDS ${fixture_outputs} ${VERSION_FIXTURES_DIR}/none.exe ${VERSION_FIXTURES_DIR}/notaprogram.txt
           ${windows_query})
 
-# The reader on its own, with the address and undefined-behaviour sanitizers.
-add_executable(programversion_test ${ENGINE_TESTS_DIR}/programversion_test.cpp
-               ${UPDATER_SOURCE_DIR}/version/programversion.cpp)
-target_include_directories(programversion_test PRIVATE ${UPDATER_SOURCE_DIR}/version)
-target_compile_definitions(programversion_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
-target_compile_options(programversion_test PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all)
-target_link_options(programversion_test PRIVATE -fsanitize=address,undefined)
-target_link_libraries(programversion_test PRIVATE Qt5::Core Qt5::Test)
-add_dependencies(programversion_test versionfixtures)
-add_test(NAME programversion COMMAND programversion_test ${QTEST_ARGS})
-set_tests_properties(programversion PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+if(NOT WIN32)
+  # The reader on its own, with the address and undefined-behaviour sanitizers.
+  add_executable(programversion_test ${ENGINE_TESTS_DIR}/programversion_test.cpp
+                 ${UPDATER_SOURCE_DIR}/version/programversion.cpp)
+  target_include_directories(programversion_test PRIVATE ${UPDATER_SOURCE_DIR}/version)
+  target_compile_definitions(programversion_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
+  target_compile_options(programversion_test PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all)
+  target_link_options(programversion_test PRIVATE -fsanitize=address,undefined)
+  target_link_libraries(programversion_test PRIVATE Qt5::Core Qt5::Test)
+  add_dependencies(programversion_test versionfixtures)
+  add_test(NAME programversion COMMAND programversion_test ${QTEST_ARGS})
+  set_tests_properties(programversion PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
-# The same files through the Windows functions under Wine.
-# Tests run through Wine share one prefix, one test at a time.
-set(UPDATER_WINE_FOLDER ${CMAKE_BINARY_DIR}/wine)
-set(UPDATER_WINE_SESSION ${UPDATER_SESSION} wine ${UPDATER_WINE_FOLDER})
-add_test(NAME programversion_windows
-         COMMAND ${UPDATER_WINE_SESSION} bash ${ENGINE_TESTS_DIR}/windowsversions.sh ${UPDATER_WINE_FOLDER}
-                 ${windows_query} ${VERSION_FIXTURES_DIR} $<TARGET_FILE:programversion_test>)
-set_tests_properties(programversion_windows PROPERTIES
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK wineprefix)
+  # The same files through the Windows functions under Wine.
+  # Tests run through Wine share one prefix, one test at a time.
+  set(UPDATER_WINE_FOLDER ${CMAKE_BINARY_DIR}/wine)
+  set(UPDATER_WINE_SESSION ${UPDATER_SESSION} wine ${UPDATER_WINE_FOLDER})
+  add_test(NAME programversion_windows
+           COMMAND ${UPDATER_WINE_SESSION} bash ${ENGINE_TESTS_DIR}/windowsversions.sh ${UPDATER_WINE_FOLDER}
+                   ${windows_query} ${VERSION_FIXTURES_DIR} $<TARGET_FILE:programversion_test>)
+  set_tests_properties(programversion_windows PROPERTIES
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK wineprefix)
 
-add_executable(filehelpers_test ${ENGINE_TESTS_DIR}/filehelpers_test.cpp ${ENGINE_TESTS_DIR}/foldertree.cpp)
-target_compile_definitions(filehelpers_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
-target_link_libraries(filehelpers_test PRIVATE ${UPDATER_CORE_TARGET} Qt5::Test)
-add_dependencies(filehelpers_test versionfixtures)
-add_test(NAME filehelpers COMMAND filehelpers_test ${QTEST_ARGS})
+  add_executable(filehelpers_test ${ENGINE_TESTS_DIR}/filehelpers_test.cpp ${ENGINE_TESTS_DIR}/foldertree.cpp)
+  target_compile_definitions(filehelpers_test PRIVATE VERSION_FIXTURES_DIR="${VERSION_FIXTURES_DIR}")
+  target_link_libraries(filehelpers_test PRIVATE ${UPDATER_CORE_TARGET} Qt5::Test)
+  add_dependencies(filehelpers_test versionfixtures)
+  add_test(NAME filehelpers COMMAND filehelpers_test ${QTEST_ARGS})
+endif()
 
 add_executable(networkdownload_test ${ENGINE_TESTS_DIR}/networkdownload_test.cpp)
 target_link_libraries(networkdownload_test PRIVATE ${UPDATER_CORE_TARGET} releaseservers Qt5::Test)
@@ -112,11 +121,13 @@ add_executable(updaterun_test ${ENGINE_TESTS_DIR}/updaterun_test.cpp)
 target_link_libraries(updaterun_test PRIVATE updater_engine releaseservers Qt5::Test)
 add_test(NAME updaterun COMMAND updaterun_test ${QTEST_ARGS})
 
-# A 5 GiB file over FTP and HTTPS, with the peak memory printed. Writes 5 GiB
-# below the build folder's temporary folder, one scheme at a time.
-add_executable(largefile_test ${ENGINE_TESTS_DIR}/largefile_test.cpp)
-target_link_libraries(largefile_test PRIVATE updater_engine releaseservers Qt5::Test)
-add_test(NAME largefile COMMAND largefile_test ${QTEST_ARGS})
-# Qt Test's own limit per test function (300 s) would end a slow machine's
-# transfer before CTest's does.
-set_tests_properties(largefile PROPERTIES TIMEOUT 900 ENVIRONMENT QTEST_FUNCTION_TIMEOUT=900000)
+if(NOT WIN32)
+  # A 5 GiB file over FTP and HTTPS, with the peak memory printed. Writes 5 GiB
+  # below the build folder's temporary folder, one scheme at a time.
+  add_executable(largefile_test ${ENGINE_TESTS_DIR}/largefile_test.cpp)
+  target_link_libraries(largefile_test PRIVATE updater_engine releaseservers Qt5::Test)
+  add_test(NAME largefile COMMAND largefile_test ${QTEST_ARGS})
+  # Qt Test's own limit per test function (300 s) would end a slow machine's
+  # transfer before CTest's does.
+  set_tests_properties(largefile PROPERTIES TIMEOUT 900 ENVIRONMENT QTEST_FUNCTION_TIMEOUT=900000)
+endif()

@@ -5,6 +5,7 @@
 
 #include "fetcher.h"
 #include "ftpserverfixture.h"
+#include "underwine.h"
 #include "vsftpdserverfixture.h"
 #include "webserverfixture.h"
 
@@ -83,8 +84,14 @@ private:
 
     void trustTestCa(Fetcher &fetcher)
     {
-        fetcher.setExtraCaCertificates(
-            QSslCertificate::fromPath(web.caCertificatePath()) + QSslCertificate::fromPath(ftp.caCertificatePath()));
+        // The FTP server has a CA only when it speaks TLS.
+        QByteArray pem;
+        for (const QString &path : {web.caCertificatePath(), ftp.caCertificatePath()}) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                pem += file.readAll();
+        }
+        fetcher.setExtraCaCertificates(pem);
     }
 
 private slots:
@@ -193,16 +200,20 @@ private slots:
     {
         QFETCH(QString, scheme);
         const QString address = base(scheme) + QStringLiteral("a.bin");
-        Fetcher systemOnly;
-        const Fetched refused = fetchInto(systemOnly, address);
-        QCOMPARE(refused.result.outcome, FetchOutcome::Failed);
-        QVERIFY(refused.result.certificateRefused);
-        QVERIFY(refused.bytes.isEmpty());
+        if (underWine()) {
+            qInfo("Wine's Schannel accepts any server certificate that libcurl leaves to it: only Windows refuses here");
+        } else {
+            Fetcher systemOnly;
+            const Fetched refused = fetchInto(systemOnly, address);
+            QCOMPARE(refused.result.outcome, FetchOutcome::Failed);
+            QVERIFY(refused.result.certificateRefused);
+            QVERIFY(refused.bytes.isEmpty());
+        }
 
         Fetcher withTestCa;
         trustTestCa(withTestCa);
         const Fetched trusted = fetchInto(withTestCa, address);
-        QCOMPARE(trusted.result.outcome, FetchOutcome::Done);
+        QVERIFY2(trusted.result.outcome == FetchOutcome::Done, qPrintable(trusted.result.reason));
         QVERIFY(!trusted.result.certificateRefused);
         QCOMPARE(trusted.bytes, content);
     }
@@ -214,6 +225,8 @@ private slots:
         trustTestCa(fetcher);
         QCOMPARE(fetchInto(fetcher, https + "a.bin").bytes, content);
         QCOMPARE(fetchInto(fetcher, web.httpBase() + "open/a.bin").bytes, content);
+        if (underWine())
+            QSKIP("Wine's Schannel offers no HTTP/2 (ALPN): only Windows shows it");
         QCOMPARE(web.protocols(), QStringList({"HTTP/2.0", "HTTP/1.1"}));
     }
 
@@ -354,11 +367,15 @@ private slots:
         const QString unavailable = VsftpdServerFixture::unavailableReason();
         if (!unavailable.isEmpty())
             QSKIP(qPrintable(unavailable));
+        if (underWine())
+            QSKIP("Wine's Schannel does not resume the TLS session on the data connection, as vsftpd demands: only Windows shows it");
         VsftpdServerFixture vsftpd;
         const QString address = vsftpd.start(root.path(), VsftpdServerFixture::Tls(tls));
         QVERIFY(!address.isEmpty());
         Fetcher fetcher;
-        fetcher.setExtraCaCertificates(QSslCertificate::fromPath(vsftpd.caCertificatePath()));
+        QFile ca(vsftpd.caCertificatePath());
+        QVERIFY(ca.open(QIODevice::ReadOnly));
+        fetcher.setExtraCaCertificates(ca.readAll());
         fetcher.setStallLimits(StallMs, FirstDataMs);
         for (const QString name : {"a.bin", "small/0.txt", "small/empty.txt", "open/a.bin"}) {
             const Fetched fetched = fetchInto(fetcher, address + name);

@@ -12,6 +12,7 @@
 #include "programnames.h"
 #include "releasefiles.h"
 #include "selfreplacescript.h"
+#include "stepwatch.h"
 #include "updatepaths.h"
 #include "updaterun.h"
 #include "updatesandbox.h"
@@ -22,21 +23,22 @@
 
 #include <cstdio>
 
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
-
 namespace {
 
 const QString InstallOption = QStringLiteral("--install");
 const QString StartOption = QStringLiteral("--start");
 // Kills that must land while the journal exists, and a bound on the runs
 // spent on them.
+// Fewer under Wine, where each start of a program takes a tenth of a second.
+#ifdef Q_OS_WIN
+const int KillsDuringInstallation = 12;
+const int MaxRuns = 60;
+#else
 const int KillsDuringInstallation = 50;
 const int MaxRuns = 200;
+#endif
 // A base address where nothing listens (a port reserved for the system).
 const QString Nowhere = QStringLiteral("ftp://127.0.0.1:1/");
-const QByteArray JournalFileName = QFileInfo(InstallJournalName).fileName().toUtf8();
 
 // changed files (of several sizes), unchanged ones, and added ones in new
 // folders; the updater's own program changes with newUpdater.
@@ -57,76 +59,16 @@ Release makeRelease(int changed, int unchanged, int added, bool newUpdater)
     return release;
 }
 
-// The steps of an installation in an application folder, as the system
-// reports them: the journal written, rewritten or removed, a file renamed
-// out of staging, the updater's new copy renamed out of the cache.
-class StepWatch
+// Starts the self-replacement script in app as the window does once the
+// updater has ended.
+void startSelfReplaceScript(QProcess &script, const QString &app)
 {
-public:
-    explicit StepWatch(const QString &app) : descriptor(inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
-    {
-        cacheWatch = watch(QDir(app).filePath(CacheFolder));
-        QDirIterator it(QDir(app).filePath(StagingFolder), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            watch(it.next());
-        watch(QDir(app).filePath(StagingFolder));
-    }
-    ~StepWatch() { ::close(descriptor); }
-    StepWatch(const StepWatch &) = delete;
-    StepWatch &operator=(const StepWatch &) = delete;
-
-    int count() const { return steps; }
-
-    // Waits for process to end, killing it as soon as step killAt has been
-    // seen (never for a negative one); false when it was killed.
-    bool killAt(QProcess &process, int killAt)
-    {
-        process.waitForStarted();
-        while (process.state() == QProcess::Running) {
-            pollfd events {descriptor, POLLIN, 0};
-            ::poll(&events, 1, 1); // or a moment passed, to see whether the process ended
-            readSteps();
-            if (killAt >= 0 && steps >= killAt) {
-                process.kill();
-                process.waitForFinished();
-                return false;
-            }
-            process.waitForFinished(0);
-        }
-        readSteps();
-        return true;
-    }
-
-private:
-    int watch(const QString &folder)
-    {
-        return inotify_add_watch(descriptor, QFile::encodeName(folder).constData(), IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
-    }
-
-    void readSteps()
-    {
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
-            for (char *at = buffer; at < buffer + got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(at);
-                const QByteArray name(event->len ? event->name : "");
-                // A fetched part taking its staged name is not a step of the
-                // installation yet.
-                if (event->wd != cacheWatch)
-                    steps += (event->mask & IN_MOVED_FROM) != 0 && !name.endsWith(".part");
-                else if (name == JournalFileName)
-                    steps += (event->mask & (IN_MOVED_TO | IN_DELETE)) != 0;
-                else if (name == UpdaterProgramName.toUtf8())
-                    steps += (event->mask & IN_MOVED_FROM) != 0;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-    }
-
-    int descriptor;
-    int cacheWatch = -1;
-    int steps = 0;
-};
+#ifdef Q_OS_WIN
+    script.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QDir::toNativeSeparators(QDir(app).filePath(SelfReplaceScriptName))});
+#else
+    script.start(QStringLiteral("/bin/sh"), {QDir(app).filePath(SelfReplaceScriptName)});
+#endif
+}
 
 // --install <app>: installs what is staged, as the end of an update run
 // does (self-replacement script included).
@@ -217,9 +159,8 @@ private:
             return steps.count();
         if (!QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName)))
             return steps.count();
-        // As the window starts it once the updater has ended.
         QProcess script;
-        script.start(QStringLiteral("/bin/sh"), {sandbox.appPath(SelfReplaceScriptName)});
+        startSelfReplaceScript(script, sandbox.appPath());
         steps.killAt(script, killAt);
         QFile::remove(sandbox.appPath(SelfReplaceScriptName));
         return steps.count();
@@ -248,18 +189,26 @@ private:
         QCOMPARE(driver.readLine().trimmed().toInt(), int(UpdateRun::Outcome::ServerUnreachable));
         const Files afterUnreachable = filesBelow(sandbox.appPath(), false);
         leftOld = afterUnreachable == release.oldFiles;
-        QVERIFY2(leftOld || afterUnreachable == release.newFiles, qPrintable(describe(afterUnreachable, release)));
+        Files finished = release.newFiles;
+#ifdef Q_OS_WIN
+        // Windows replaces no running program's file: the updater's new copy
+        // waits in the cache, under the journal, for the script.
+        if (!leftOld && afterUnreachable.value(UpdaterProgramName) == release.oldFiles.value(UpdaterProgramName))
+            finished[UpdaterProgramName] = release.oldFiles.value(UpdaterProgramName);
+#endif
+        const bool updaterWaits = finished != release.newFiles;
+        QVERIFY2(leftOld || afterUnreachable == finished, qPrintable(describe(afterUnreachable, release)));
         QCOMPARE(QFileInfo::exists(sandbox.appPath(QStringLiteral("plugins"))), !leftOld); // made by the installation
-        QVERIFY(!QFileInfo::exists(sandbox.appPath(InstallJournalName)));
+        QCOMPARE(QFileInfo::exists(sandbox.appPath(InstallJournalName)), updaterWaits);
         QVERIFY(!QFileInfo::exists(sandbox.appPath(BackupFolder)));
 
         driver.write("\n");
         QVERIFY(driver.waitForFinished(30000));
-        QCOMPARE(driver.readLine().trimmed().toInt(), int(leftOld ? UpdateRun::Outcome::Installed : UpdateRun::Outcome::NothingToUpdate));
+        QCOMPARE(driver.readLine().trimmed().toInt(),
+            int(leftOld || updaterWaits ? UpdateRun::Outcome::Installed : UpdateRun::Outcome::NothingToUpdate));
         if (QFileInfo::exists(sandbox.appPath(SelfReplaceScriptName))) {
-            // As the window starts it once the updater has ended.
             QProcess script;
-            script.start(QStringLiteral("/bin/sh"), {sandbox.appPath(SelfReplaceScriptName)});
+            startSelfReplaceScript(script, sandbox.appPath());
             QVERIFY(script.waitForFinished(30000));
             QFile::remove(sandbox.appPath(SelfReplaceScriptName));
         }
@@ -371,11 +320,17 @@ private slots:
     }
 
     // 280 files changed or added among 300.
-    void killedInstallationLeavesOldOrNew() { killAtRandomMoments(makeRelease(230, 20, 50, false)); }
+    void killedInstallationLeavesOldOrNew()
+    {
+        killAtRandomMoments(makeRelease(230, 20, 50, false));
+    }
 
     // A release with a new updater: the kills fall on the installation and
     // on the script that renames the updater's new copy into place.
-    void killedSelfReplacementLeavesOldOrNew() { killAtRandomMoments(makeRelease(40, 5, 10, true)); }
+    void killedSelfReplacementLeavesOldOrNew()
+    {
+        killAtRandomMoments(makeRelease(40, 5, 10, true));
+    }
 
     // A journal is only ever acted on inside the application folder.
     void journalNamingFilesOutsideIsNotActedOn()

@@ -147,6 +147,8 @@ void ManifestWriteTest::listing_data()
     QTest::newRow("hidden file listed, hidden folder not")
         << QStringList {".hidden", ".cache/inside.txt", "data/.secret", "data/.git/config"} << QStringList() << QStringList()
         << QStringList {".hidden", "data/.secret"};
+#ifndef Q_OS_WIN
+    // Windows makes shortcut files (ordinary files) for these instead.
     QTest::newRow("links to files not listed") << QStringList {"real.txt"} << QStringList {"link.txt=real.txt", "data/up.txt=../real.txt"}
                                                << QStringList() << QStringList {"real.txt"};
     QTest::newRow("links to folders not followed")
@@ -155,6 +157,13 @@ void ManifestWriteTest::listing_data()
                                                                << QStringList() << QStringList {"B.txt", "Z/z.txt", "a.txt", "b.txt"};
     QTest::newRow("names escaped") << QStringList {"a&b <c>.txt", "中文.txt"} << QStringList() << QStringList()
                                    << QStringList {"a&amp;b &lt;c&gt;.txt", "中文.txt"};
+#else
+    // Windows file names differ not by case and hold no "<" or ">".
+    QTest::newRow("upper case first") << QStringList {"b.txt", "a.txt", "Z/z.txt"} << QStringList() << QStringList()
+                                      << QStringList {"Z/z.txt", "a.txt", "b.txt"};
+    QTest::newRow("names escaped") << QStringList {"a&b.txt", "中文.txt"} << QStringList() << QStringList()
+                                   << QStringList {"a&amp;b.txt", "中文.txt"};
+#endif
 }
 
 void ManifestWriteTest::listing()

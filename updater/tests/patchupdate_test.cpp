@@ -1,6 +1,6 @@
 // Updates by binary patch end to end, in-process, over FTP and over HTTPS:
-// manifest-tool makes the patches from the previous release, minisign signs
-// the manifest (and with it the patches' hashes), and an
+// manifest-tool makes the patches from the previous release, the test signs
+// the manifest in minisign's format (and with it the patches' hashes), and an
 // application folder holding that release fetches only a patch (the bytes
 // the server's log counts) and ends byte for byte at the new release; a
 // local copy that no patch starts from, a patch spoiled on the server, or
@@ -11,6 +11,7 @@
 #include "filehash.h"
 #include "ftpserverfixture.h"
 #include "manifestreader.h"
+#include "testsigner.h"
 #include "updaterun.h"
 #include "webserverfixture.h"
 
@@ -74,11 +75,10 @@ private:
     QString releasePath(const QString &name = QString()) const { return root.filePath(QStringLiteral("server/") + ReleaseLocation + name); }
     QString previousPath(const QString &name) const { return root.filePath(QStringLiteral("previous/") + name); }
     QString startServer(const QString &scheme, const QString &app);
-    void minisign(const QStringList &arguments);
     qint64 bytesSent(const QString &scheme) const { return scheme == QLatin1String("ftp") ? ftp.bytesSent() : web.bytesSent(); }
 
     QTemporaryDir root;
-    QTemporaryDir keys;
+    const TestSigner key;
     FtpServerFixture ftp;
     WebServerFixture web;
     QStringList releaseFiles;
@@ -154,18 +154,7 @@ void PatchUpdateTest::initTestCase()
     }
     QVERIFY(writeFile(releasePath(QStringLiteral("QNAPP.xml")), manifestText));
 
-    minisign({"-G", "-W", "-p", "update-key.pub", "-s", "update.key"});
-    minisign({"-S", "-s", "update.key", "-m", releasePath(QStringLiteral("QNAPP.xml"))});
-}
-
-void PatchUpdateTest::minisign(const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(keys.path());
-    process.start(QStringLiteral("minisign"), arguments);
-    process.closeWriteChannel();
-    QVERIFY2(process.waitForFinished(30000), "minisign did not finish");
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(writeFile(releasePath(QStringLiteral("QNAPP.xml.minisig")), key.signatureFile(manifestText)));
 }
 
 void PatchUpdateTest::updates_data()
@@ -201,7 +190,7 @@ void PatchUpdateTest::updates()
         QVERIFY(QFile::copy(name == file && localFromPreviousRelease ? previousPath(name) : releasePath(name), target));
     }
     QVERIFY(QDir(app.path()).mkpath(QStringLiteral("config")));
-    QVERIFY(QFile::copy(keys.filePath(QStringLiteral("update-key.pub")), app.filePath(UpdateRun::UpdateKeyFile)));
+    QVERIFY(writeFile(app.filePath(UpdateRun::UpdateKeyFile), key.publicKeyFile()));
     if (!localFromPreviousRelease) {
         QVERIFY(QFile::remove(app.filePath(file)));
         QVERIFY(writeFile(app.filePath(file), randomBytes(DataSize, 3)));

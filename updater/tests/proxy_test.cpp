@@ -54,7 +54,9 @@ private:
     FetchResult fetchThrough(const QString &proxyText, const QString &address, QByteArray *bytes = nullptr)
     {
         Fetcher fetcher;
-        fetcher.setExtraCaCertificates(QSslCertificate::fromPath(web.caCertificatePath()));
+        QFile ca(web.caCertificatePath());
+        if (ca.open(QIODevice::ReadOnly))
+            fetcher.setExtraCaCertificates(ca.readAll());
         fetcher.setProxy(ProxySetting::fromText(proxyText));
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
@@ -79,6 +81,8 @@ private slots:
         QVERIFY(web.start(root.path()));
     }
 
+#ifndef Q_OS_WIN
+    // Elsewhere the system's settings are Windows' own (WinHTTP), not these variables.
     void systemSettingsFollowTheVariables_data()
     {
         QTest::addColumn<QString>("url");
@@ -116,6 +120,8 @@ private slots:
         QCOMPARE(ProxySetting::fromText(QStringLiteral(" http://x:3 ")).proxyFor(QUrl(url)), QStringLiteral("http://x:3"));
     }
 
+#endif
+
     void transfersGoThroughTheProxy_data()
     {
         QTest::addColumn<int>("kind");
@@ -139,6 +145,7 @@ private slots:
         QVERIFY(proxy.carried(QUrl(served(scheme)).port()));
     }
 
+#ifndef Q_OS_WIN
     void theVariablesChooseTheProxy()
     {
         QVERIFY(proxy.start(ProxyServerFixture::Http));
@@ -154,6 +161,7 @@ private slots:
             QVERIFY(proxy.carried(QUrl(https).port()));
         }
     }
+#endif
 
     // Refused, whatever the way: the result says the proxy refused, and
     // nothing it reports holds the password.

@@ -55,6 +55,8 @@ void ReleaseFolderTest::listing_data()
         writeFile(release + "/.git/config", "c");
     }) << QStringList {".hidden", "a.txt", "sub/.also-hidden", "sub/b.txt"}
                                                                        << QStringList();
+#ifndef Q_OS_WIN
+    // Windows makes shortcut files (ordinary files) for these instead.
     QTest::newRow("link to a file inside") << Setup([](const QString &release, const QString &) {
         link(release + "/a.txt", release + "/link.txt");
     }) << base << QStringList {"link.txt"};
@@ -72,6 +74,7 @@ void ReleaseFolderTest::listing_data()
     }) << base << QStringList {"self", "sub/loop", "sub/up"};
     QTest::newRow("dangling link") << Setup([](const QString &release, const QString &) { link(release + "/gone", release + "/dangling"); })
                                    << base << QStringList {"dangling"};
+#endif
     QTest::newRow("the manifest being written is left out")
         << Setup([](const QString &release, const QString &) { writeFile(release + "/QNAPP.xml", "<fileList/>"); }) << base
         << QStringList();

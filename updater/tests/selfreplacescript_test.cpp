@@ -87,6 +87,9 @@ void SelfReplaceScriptTest::namesQuotedAndPidKilled()
 
 void SelfReplaceScriptTest::posixScriptReplacesProgram()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the script for other systems: /bin/sh and sleep are Linux programs");
+#endif
     QTemporaryDir root;
     const QString app = makeApplicationFolder(root, QByteArrayLiteral("the old updater\n"));
     QProcess updater, otherUpdater;

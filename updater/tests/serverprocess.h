@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QList>
-#include <QProcess>
 #include <QStringList>
+#include <QTimer>
+#ifdef Q_OS_WIN
+#include <QTcpSocket>
+#else
+#include <QProcess>
+#endif
+
+class QIODevice;
 
 // A test server script (ftpserver.py, webserver.py) as a child process: it
 // prints the ports it listens on, alone on its first line, once it is ready.
-// stop() or the destructor ends it.
+// stop() or the destructor ends it. Under Wine, where a Windows program
+// cannot start a Linux one as its child, tests/serverbroker.py starts it
+// (win32serverprocess.cpp).
 class ServerProcess
 {
 public:
@@ -24,7 +33,20 @@ public:
     void outage(int ms, const QStringList &moreArguments);
 
 private:
+    // Generous: the web server makes its test CA and certificates first.
+    static constexpr int StartTimeoutMs = 30000;
+    static constexpr int StopTimeoutMs = 5000;
+
+    // The ports on the first line that comes from the server; empty when
+    // none comes in time or the line holds something else.
+    static QList<int> readPorts(QIODevice &server);
+
+#ifdef Q_OS_WIN
+    QTcpSocket broker; // the server lives as long as this connection
+#else
     QProcess process;
+#endif
     QString lastScript;
     QStringList lastArguments;
+    QTimer restart; // the end of an outage
 };

@@ -4,7 +4,10 @@
 
 #include "exitcode.h"
 #include "ftpserverfixture.h"
+#include "programnames.h"
+#include "releasefiles.h"
 #include "selfreplacescript.h"
+#include "underwine.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
 #include "webserverfixture.h"
@@ -14,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -22,6 +27,7 @@ const QString UpToDateStatus = QStringLiteral("状态：已是最新版本（alr
 
 const QString CertificateText = QStringLiteral("无法验证更新服务器的证书，更新已取消！");
 const QString TrustedCaFile = QStringLiteral("config/ca-certificates.pem");
+const QByteArray HoldOption = "--hold";
 
 // Every file below the application folder except the updater's own program
 // and the CA certificate an HTTPS case installs.
@@ -325,6 +331,59 @@ private slots:
         QCOMPARE(sandbox.readAppFile("c.txt"), slowBytes);
     }
 
+#ifdef Q_OS_WIN
+    // The main program still running from the application folder: before
+    // anything is replaced a box names it. Retried until it has ended, the
+    // update installs without fetching anything again; cancelled, the folder
+    // stays as it was and the run ends as a cancelled one.
+    void mainProgramInUse_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("retried until it has ended") << "retry";
+        QTest::newRow("cancelled") << "cancel";
+    }
+
+    void mainProgramInUse()
+    {
+        QFETCH(QString, answer);
+        UpdateSandbox sandbox;
+        QFile self(QCoreApplication::applicationFilePath());
+        QVERIFY(self.open(QIODevice::ReadOnly));
+        sandbox.writeAppFile(MainProgramName, self.readAll());
+        sandbox.writeAppFile("changed.txt", "old text");
+        sandbox.writeReleaseFile(MainProgramName, "new main program");
+        sandbox.writeReleaseFile("changed.txt", "new longer text");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{MainProgramName, "16"}, {"changed.txt", "15"}}));
+        const qint64 releaseBytes = 16 + 15 + QFileInfo(sandbox.serverRoot() + "/~repair/QNAPP.xml").size();
+        const QString base = server.start(sandbox.serverRoot());
+        const Files before = filesBelow(sandbox.appPath(), false);
+        // The stand-in main program: this test program, holding for a while.
+        QProcess mainProgram;
+        mainProgram.start(sandbox.appPath(MainProgramName), {HoldOption, answer == "retry" ? "4000" : "120000"});
+        QVERIFY(mainProgram.waitForStarted());
+
+        qputenv("UPDATE_WINDOW_BOX_ANSWER", answer.toUtf8());
+        const WindowRun run = sandbox.run(base);
+        qunsetenv("UPDATE_WINDOW_BOX_ANSWER");
+        mainProgram.kill();
+        mainProgram.waitForFinished();
+
+        QVERIFY2(!run.boxes.isEmpty(), qPrintable(run.statuses.join(" | ")));
+        QCOMPARE(run.boxes.first().value(0), QStringLiteral("文件正在使用"));
+        QVERIFY2(run.boxes.first().value(1).contains(MainProgramName), qPrintable(run.boxes.first().value(1)));
+        if (answer == "retry") {
+            QCOMPARE(run.exitCode, int(UpdateCompleted));
+            QCOMPARE(sandbox.readAppFile(MainProgramName), QByteArray("new main program"));
+            QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("new longer text"));
+            QCOMPARE(server.bytesSent(), releaseBytes);
+        } else {
+            QCOMPARE(run.boxes.size(), 1);
+            QCOMPARE(run.exitCode, int(UpdateTimedOut));
+            QCOMPARE(filesBelow(sandbox.appPath(), false), before);
+        }
+    }
+#endif
+
     // A fetched file that cannot be written to staging ends the run: a box
     // naming it, nothing installed, what was staged kept for the next run.
     void stagingWriteFailureEndsTheRun()
@@ -524,6 +583,8 @@ private slots:
     {
         QFETCH(int, certificate);
         QFETCH(bool, caInstalled);
+        if (!caInstalled && underWine())
+            QSKIP("Wine's Schannel accepts any server certificate that libcurl leaves to it: only Windows refuses here");
         UpdateSandbox sandbox;
         sandbox.writeAppFile("changed.txt", "old text");
         sandbox.writeReleaseFile("changed.txt", "new longer text");
@@ -547,6 +608,11 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // The stand-in main program of mainProgramInUse.
+    if (argc == 3 && argv[1] == HoldOption) {
+        QThread::msleep(ulong(QByteArray(argv[2]).toInt()));
+        return 0;
+    }
     if (argc >= 3 && qstrcmp(argv[1], "--run-window") == 0)
         return runUpdateWindow(argc, argv, QString::fromUtf8(argv[2]), argc >= 4 ? QString::fromUtf8(argv[3]) : QString());
     QCoreApplication app(argc, argv);

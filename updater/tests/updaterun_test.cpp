@@ -7,6 +7,7 @@
 #include "ftpserverfixture.h"
 #include "manifestwriter.h"
 #include "proxyserverfixture.h"
+#include "underwine.h"
 #include "updaterun.h"
 #include "webserverfixture.h"
 
@@ -183,7 +184,7 @@ private slots:
         QCOMPARE(app.run(base, through), UpdateRun::Outcome::Installed);
 
         QCOMPARE(tail(app.path(QStringLiteral("a.bin")), 9), QByteArray("version 2"));
-        if (way.startsWith(QLatin1String("https")))
+        if (way.startsWith(QLatin1String("https")) && !underWine()) // no HTTP/2 through Wine's Schannel
             QCOMPARE(web.protocols(), QStringList {"HTTP/2.0"});
         if (!through.isEmpty())
             QVERIFY(proxy.carried(QUrl(base).port()));

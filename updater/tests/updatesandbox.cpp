@@ -169,7 +169,8 @@ WindowRun UpdateSandbox::run(
     }
     run.exitCode = updater.exitStatus() == QProcess::NormalExit ? updater.exitCode() : -1;
     run.log = QString::fromUtf8(updater.readAllStandardError());
-    const QStringList lines = QString::fromUtf8(updater.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // Windows' text mode ends the lines with "\r\n".
+    const QStringList lines = QString::fromUtf8(updater.readAllStandardOutput()).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.value(0) == QLatin1String("status"))

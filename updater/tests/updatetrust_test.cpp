@@ -1,11 +1,13 @@
 // End to end: updates that cannot be tampered with or half-installed. The
 // updater window runs in a real application folder against the test FTP
-// server; signatures are made at test time by the real minisign tool.
+// server; signatures are made at test time in minisign's format
+// (testsigner.h).
 
 #include "exitcode.h"
 #include "ftpserverfixture.h"
 #include "proxyserverfixture.h"
 #include "selfreplacescript.h"
+#include "testsigner.h"
 #include "updatesandbox.h"
 #include "updatewindowrunner.h"
 #include "webserverfixture.h"
@@ -16,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,7 +59,7 @@ private:
     FtpServerFixture server;
     WebServerFixture web;
     ProxyServerFixture proxy;
-    QTemporaryDir keys;
+    const TestSigner keyA, keyB;
 
     // The sandbox's release over FTP, or over HTTPS with the test CA
     // installed in the application folder.
@@ -74,40 +75,22 @@ private:
         return web.httpsBase();
     }
 
-    void minisign(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setWorkingDirectory(keys.path());
-        process.start(QStringLiteral("minisign"), arguments);
-        process.closeWriteChannel();
-        QVERIFY2(process.waitForFinished(30000), "minisign did not finish");
-        QCOMPARE(process.exitCode(), 0);
-    }
+    const TestSigner &signer(const QString &key) const { return key == QLatin1String("a") ? keyA : keyB; }
 
     // Signs the release's manifest with key ("a" or "b") as a publisher would.
     void sign(const UpdateSandbox &sandbox, const QString &key, bool legacy)
     {
-        QStringList arguments {"-S", "-s", key + ".key", "-m", sandbox.releasePath("QNAPP.xml")};
-        if (legacy)
-            arguments << "-l";
-        minisign(arguments);
+        QFile manifest(sandbox.releasePath("QNAPP.xml"));
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        sandbox.writeReleaseFile("QNAPP.xml.minisig", signer(key).signatureFile(manifest.readAll(), legacy));
     }
 
     void installKey(const UpdateSandbox &sandbox, const QString &key)
     {
-        QFile publicKey(keys.filePath(key + ".pub"));
-        QVERIFY(publicKey.open(QIODevice::ReadOnly));
-        sandbox.writeAppFile("config/update-key.pub", publicKey.readAll());
+        sandbox.writeAppFile("config/update-key.pub", signer(key).publicKeyFile());
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(keys.isValid());
-        for (const QString key : {"a", "b"})
-            minisign({"-G", "-W", "-p", key + ".pub", "-s", key + ".key"});
-    }
-
     void signedManifests_data()
     {
         QTest::addColumn<QString>("scheme");

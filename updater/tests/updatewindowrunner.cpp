@@ -11,8 +11,11 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cstdio>
 
 namespace {
 
@@ -38,6 +41,11 @@ public:
     {
         out.setCodec("UTF-8");
         qApp->installEventFilter(this);
+        const QString answer = qEnvironmentVariable("UPDATE_WINDOW_BOX_ANSWER");
+        if (answer == QLatin1String("retry"))
+            boxes.answerWith(QMessageBox::Retry, 300);
+        else if (answer == QLatin1String("cancel"))
+            boxes.answerWith(QMessageBox::Cancel, 0);
     }
 
     ~WindowObserver() override { qApp->removeEventFilter(this); }
@@ -100,7 +108,9 @@ private:
 
     void closeOnceNoBoxIsOpen()
     {
-        if (QApplication::activeModalWidget()) {
+        // Also while a box's own event loop is still ending: the window
+        // may close right after it.
+        if (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1) {
             QTimer::singleShot(50, this, &WindowObserver::closeOnceNoBoxIsOpen);
             return;
         }
@@ -128,6 +138,14 @@ private:
 
 int runUpdateWindow(int &argc, char **argv, const QString &serverBase, const QString &closeWhenStatusContains)
 {
+#ifdef Q_OS_WIN
+    // The log is read as UTF-8: Windows would write it in its ANSI code page,
+    // which need not hold the Chinese texts.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+        std::fputs((message + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    });
+#endif
     QApplication app(argc, argv);
     applyStyleSheet(app);
     int result = 0;

@@ -14,6 +14,8 @@
 // box shown with it is dismissed), as a user would.
 // With UPDATE_WINDOW_SCREENSHOT set to a .png path, the window at completion
 // and each message box (suffix "-box") are saved as pictures.
+// With UPDATE_WINDOW_BOX_ANSWER set to "retry" or "cancel", boxes with that
+// button are answered with it (Retry after 300 ms, as a user who reads).
 // With closeWhenStatusContains set, the window is also closed the first time
 // the status line contains that text (a user closing it during a download).
 // Returns the exit code the updater program gives for how the run ended.

@@ -4,7 +4,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 #ifndef VSFTPDSERVER_SCRIPT
 #error "VSFTPDSERVER_SCRIPT must name vsftpdserver.py"
@@ -29,11 +31,15 @@ VsftpdServerFixture::~VsftpdServerFixture()
 
 QString VsftpdServerFixture::unavailableReason()
 {
+#ifdef Q_OS_WIN
+    return QString(); // the broker starts it on the Linux side, and tells when it cannot
+#else
     if (geteuid() != 0)
         return QStringLiteral("vsftpd needs root (it makes a local account)");
     if (!QFileInfo(QStringLiteral("/usr/sbin/vsftpd")).isExecutable())
         return QStringLiteral("vsftpd is not installed (scripts/install-deps.sh)");
     return QString();
+#endif
 }
 
 QString VsftpdServerFixture::start(const QString &root, Tls tls)

@@ -99,6 +99,11 @@ def openssl(*arguments, cwd):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+# RSA keys: Wine's certificate chain check (crypt32) now and then refuses a
+# valid ECDSA signature, and its Schannel fails handshakes with ECDSA keys.
+KEY = ("-newkey", "rsa:2048")
+
+
 def make_ca(state, name):
     folder = os.path.join(state, name)
     os.makedirs(folder, exist_ok=True)
@@ -108,7 +113,7 @@ def make_ca(state, name):
         serial.write("1000\n")
     with open(os.path.join(folder, "ca.cnf"), "w") as config:
         config.write(CA_CONFIG.format(dir=folder))
-    openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+    openssl("req", "-x509", *KEY, "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
             "-days", "30", "-subj", f"/CN=Updater test CA {name}", cwd=folder)
     return folder
 
@@ -119,8 +124,10 @@ def make_certificates(state, kind):
     os.replace(os.path.join(trusted, "ca.pem"), os.path.join(state, "ca.pem"))
     os.symlink(os.path.join(state, "ca.pem"), os.path.join(trusted, "ca.pem"))
     issuer = make_ca(state, "other-ca") if kind == "unknown-ca" else trusted
-    name = "DNS:other-host.invalid" if kind == "wrong-host" else "IP:127.0.0.1"
-    openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+    # The address also as a DNS name: Schannel (libcurl on Windows) checks a
+    # server's name against the DNS names only when it verifies with a CA file.
+    name = "DNS:other-host.invalid" if kind == "wrong-host" else "IP:127.0.0.1,DNS:127.0.0.1"
+    openssl("req", *KEY, "-nodes", "-keyout", "server.key", "-out", "server.csr",
             "-subj", "/CN=updater test server", "-addext", f"subjectAltName={name}", cwd=state)
     validity = ["-startdate", "20200101000000Z", "-enddate", "20200201000000Z"] if kind == "expired" \
         else ["-days", "30"]

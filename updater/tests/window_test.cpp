@@ -436,13 +436,17 @@ void WindowTest::scriptWrittenDuringRunStartedAtDestruction()
     {
         QtDownload run;
         // What the update procedure does when it has fetched a new updater.
+#ifdef Q_OS_WIN
+        writeExecutable(app.filePath(SelfReplaceScriptName), "echo %CD%> started\r\n");
+#else
         writeExecutable(app.filePath(SelfReplaceScriptName), "echo \"$PWD\" > started\n");
+#endif
         QVERIFY(!QFile::exists(app.filePath("started")));
     }
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.filePath("started")), 10000);
     QTRY_VERIFY(!fileBytes(app.filePath("started")).isEmpty());
     // The script runs in the application folder.
-    QCOMPARE(QString::fromLocal8Bit(fileBytes(app.filePath("started"))).trimmed(), app.canonicalPath());
+    QCOMPARE(QDir::fromNativeSeparators(QString::fromLocal8Bit(fileBytes(app.filePath("started"))).trimmed()), app.canonicalPath());
     QFile::remove(app.filePath("started"));
     QFile::remove(app.filePath(SelfReplaceScriptName));
 }
@@ -530,7 +534,8 @@ void WindowTest::closeLogsAndClosesWindow()
         QVERIFY(!run.isVisible());
         lines = log.lines();
     }
-    QCOMPARE(lines.filter("QtDownload"), QStringList({"close QtDownload"}));
+    // The window's own lines (the platform may add its own about the window).
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\S+ QtDownload$"))), QStringList({"close QtDownload"}));
 }
 
 void WindowTest::screenshot()

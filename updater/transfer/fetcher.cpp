@@ -124,6 +124,12 @@ Fetcher::Fetcher(QObject *parent) : QObject(parent), easy(curl_easy_init()), buf
     // Redirects are followed here, by this class's own rules.
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+#ifdef Q_OS_WIN
+    // Schannel checks revocation; a revocation server out of reach (common
+    // inside company networks) does not fail a transfer, a revoked
+    // certificate does.
+    curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_REVOKE_BEST_EFFORT));
+#endif
     // RETR with the whole path: no CWD per folder, for many small files.
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     // Whatever the proxy offers of Basic, Digest, NTLM and Negotiate.
@@ -142,13 +148,6 @@ Fetcher::Fetcher(QObject *parent) : QObject(parent), easy(curl_easy_init()), buf
 
 // The easy handle is a member after the multi handle: it goes first.
 Fetcher::~Fetcher() = default;
-
-void Fetcher::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
-{
-    extraCaCertificates.clear();
-    for (const QSslCertificate &certificate : certificates)
-        extraCaCertificates += certificate.toPem();
-}
 
 void Fetcher::setStallLimits(int stallMs, int firstDataMs)
 {
@@ -273,7 +272,9 @@ bool Fetcher::prepare(const QUrl &url, bool fresh)
     if (extraCaCertificates.isEmpty()) {
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, nullptr);
     } else {
-        // Beside the system's store, which libcurl still reads from its folder.
+        // With OpenSSL beside the system's store, which libcurl still reads
+        // from its folder; Schannel (Windows) takes them instead of the
+        // system's store.
         curl_blob blob {extraCaCertificates.data(), size_t(extraCaCertificates.size()), CURL_BLOB_COPY};
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
     }

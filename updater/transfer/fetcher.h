@@ -11,7 +11,6 @@
 #include <QList>
 #include <QNetworkReply>
 #include <QObject>
-#include <QSslCertificate>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -76,8 +75,9 @@ public:
     Fetcher(const Fetcher &) = delete;
     Fetcher &operator=(const Fetcher &) = delete;
 
-    // CA certificates trusted for TLS besides the system's.
-    void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
+    // CA certificates (PEM) trusted for TLS besides the system's; libcurl
+    // reads them, with the TLS library it was built with.
+    void setExtraCaCertificates(const QByteArray &pem) { extraCaCertificates = pem; }
     void setProxy(const ProxySetting &setting) { proxy = setting; }
     // For tests that cannot wait for the real limits.
     void setStallLimits(int stallMs, int firstDataMs);

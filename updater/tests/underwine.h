@@ -1,0 +1,19 @@
+#pragma once
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+// Whether the test runs under Wine, where a few things differ from Windows
+// and are only checked on Windows itself:
+// - Wine's Schannel accepts any server certificate that libcurl leaves to
+//   it (no CA file given), offers no HTTP/2 (ALPN) and does not resume a
+//   TLS session (FTPS data connections to vsftpd).
+inline bool underWine()
+{
+#ifdef Q_OS_WIN
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
