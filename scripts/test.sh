@@ -25,7 +25,9 @@ lane() {
     {
         local status=0
         if [ "$1" = windows ]; then
-            bash updater/scripts/test-windows.sh || status=1
+            # At a lowered priority: the marker's tests under Wine time
+            # real input and screen updates.
+            nice -n 10 bash updater/scripts/test-windows.sh || status=1
         else
             bash "$1/scripts/test.sh" || status=1
             /usr/bin/python3 scripts/tests/interrupt_test.py "$1" || status=1

@@ -3,21 +3,34 @@
 # built once, then taken from its cache), the Windows build and its tests
 # under Wine (updater/scripts/test.sh updater-windows), then dist/windows/
 # with its import check (scripts/windows-dist.sh), and the copied
-# download.exe asked for its version under Wine. Arguments go to ctest.
+# download.exe run by cmd under Wine with --version, --help and an unknown
+# option. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/windows-deps.sh
 status=0
 bash updater/scripts/test.sh updater-windows "$@" || status=1
-if bash scripts/windows-dist.sh; then
-    version=$(bash scripts/lib/session.sh wine build/updater-windows/dist-check wine dist/windows/download.exe --version |
-        tr -d '\r') || true
-    if [[ $version =~ ^download\ [0-9] ]]; then
-        echo "dist/windows/download.exe --version under Wine: $version"
+# check_command_line WHAT EXPECTED_EXIT PATTERN ARGUMENTS...: download.exe
+# of dist/windows run by cmd under Wine, as a user types it in a console.
+check_command_line() {
+    local what=$1 expected=$2 pattern=$3 printed exit=0
+    shift 3
+    printed=$(bash scripts/lib/session.sh wine build/updater-windows/dist-check \
+        wine cmd /c "$(winepath_of dist/windows/download.exe)" "$@" 2>&1 | tr -d '\r') || exit=$?
+    if [ "$exit" -eq "$expected" ] && [[ $printed =~ $pattern ]]; then
+        echo "dist/windows/download.exe $what from cmd under Wine: exit code $exit, $(head -n 1 <<<"$printed")"
     else
-        echo "dist/windows/download.exe --version under Wine printed \"$version\", not its version" >&2
+        echo "dist/windows/download.exe $what from cmd under Wine: exit code $exit (not $expected), printed: $printed" >&2
         status=1
     fi
+}
+
+winepath_of() { echo "Z:$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" | tr / '\\'; }
+
+if bash scripts/windows-dist.sh; then
+    check_command_line --version 0 '^download [0-9]' --version
+    check_command_line --help 0 'Options:.*--close-when-done' --help
+    check_command_line --bogus 4 "Unknown option 'bogus'" --bogus
 else
     status=1
 fi

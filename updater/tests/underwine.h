@@ -1,7 +1,9 @@
 #pragma once
 
 #ifdef Q_OS_WIN
+// Before windows.h, as the test's own network headers want it.
 #include <windows.h>
+#include <winsock2.h>
 #endif
 
 // Whether the test runs under Wine, where a few things differ from Windows

@@ -248,13 +248,20 @@ private slots:
 
     void changedUpdaterReplacesItselfAfterExit_data()
     {
-        addSchemes();
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("appFolder");
+        for (const char *scheme : {"ftp", "http", "https"})
+            QTest::newRow(scheme) << scheme << "app";
+        // The script is read by the command interpreter in the console's
+        // code page: no folder name may be written into it.
+        QTest::newRow("https, a Chinese folder name with spaces") << "https" << QStringLiteral("Program Files/凯沃 套件");
     }
 
     void changedUpdaterReplacesItselfAfterExit()
     {
         QFETCH(QString, scheme);
-        UpdateSandbox sandbox;
+        QFETCH(QString, appFolder);
+        UpdateSandbox sandbox(appFolder);
         const QByteArray newUpdater = QByteArray(3000, 'U');
         sandbox.writeAppFile("repair.exe", "main");
         sandbox.writeAppFile("repair.old.exe", "old copy");
@@ -269,12 +276,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(sandbox.appPath("cache/update_temp/download.exe")));
         QVERIFY(!QFileInfo::exists(sandbox.appPath("repair.old.exe")));
         QCOMPARE(sandbox.readAppFile("repair.exe"), QByteArray("main"));
-#ifndef Q_OS_WIN
         // The script runs detached once the updater has ended.
         QTRY_COMPARE_WITH_TIMEOUT(sandbox.readAppFile("download.exe"), newUpdater, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(sandbox.appPath("cache/download.exe")), 20000);
         QVERIFY(QFileInfo(sandbox.appPath("download.exe")).isExecutable());
-#endif
     }
 
     void updaterNameInAFolderIsAnOrdinaryFile()

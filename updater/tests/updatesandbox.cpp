@@ -81,9 +81,9 @@ QStringList filesBelow(const QString &folder)
 
 } // namespace
 
-UpdateSandbox::UpdateSandbox()
+UpdateSandbox::UpdateSandbox(const QString &appFolder) : appFolder(appFolder)
 {
-    QDir(root.path()).mkpath(QStringLiteral("app"));
+    QDir(root.path()).mkpath(appFolder);
     QDir(root.path()).mkpath(QStringLiteral("server/~repair"));
     if (!QFile::copy(QCoreApplication::applicationFilePath(), appPath(QStringLiteral("download.exe"))))
         qWarning("cannot copy the test program into the application folder");
@@ -91,7 +91,7 @@ UpdateSandbox::UpdateSandbox()
 
 QString UpdateSandbox::appPath(const QString &relative) const
 {
-    return root.filePath(QStringLiteral("app/") + relative);
+    return root.filePath(appFolder + QLatin1Char('/') + relative);
 }
 
 QString UpdateSandbox::serverRoot() const

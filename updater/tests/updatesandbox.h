@@ -34,14 +34,16 @@ struct WindowRun
     QString log; // the debug log
 };
 
-// A temporary folder holding an application folder "app" and, beside it, the
+// A temporary folder holding an application folder ("app") and, beside it, the
 // server's root folder "server" with the update location "server/~repair/".
 // The application folder holds a copy of the test program as the updater's
 // own program file, so that it is the application folder of the run.
 class UpdateSandbox
 {
 public:
-    UpdateSandbox();
+    // appFolder: the application folder's path below the sandbox ("app"
+    // unless given).
+    explicit UpdateSandbox(const QString &appFolder = QStringLiteral("app"));
 
     QString appPath(const QString &relative = QString()) const;
     QString serverRoot() const;
@@ -69,6 +71,7 @@ private:
         const QString &workingFolder) const;
 
     QTemporaryDir root;
+    QString appFolder;
 };
 
 // The status line while the file name is fetched as position of count.
