@@ -17,10 +17,12 @@ void startMainProgram()
 
 void startSelfReplaceScript(const QString &appFolder)
 {
-    const QString script = QDir(appFolder).absoluteFilePath(SelfReplaceScriptName);
 #ifdef Q_OS_WIN
-    QProcess::startDetached(QDir::toNativeSeparators(script), {}, appFolder);
+    // The command interpreter with the script's bare name, in its folder: no
+    // folder name (spaces, Chinese letters) goes through a command line.
+    const QString interpreter = qEnvironmentVariable("ComSpec", QStringLiteral("cmd.exe"));
+    QProcess::startDetached(interpreter, {QStringLiteral("/d"), QStringLiteral("/c"), SelfReplaceScriptName}, appFolder);
 #else
-    QProcess::startDetached(QStringLiteral("/bin/sh"), {script}, appFolder);
+    QProcess::startDetached(QStringLiteral("/bin/sh"), {QDir(appFolder).absoluteFilePath(SelfReplaceScriptName)}, appFolder);
 #endif
 }
