@@ -22,8 +22,11 @@ session=()
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 status=0
-# Every header of the updater's libraries compiles on its own.
-cmake --build --preset "$preset" --target all_verify_interface_header_sets || status=1
+# Every header of the updater's libraries compiles on its own (checked once,
+# by the native builds: the Windows lane is the longest of scripts/test.sh).
+if [ "$preset" != updater-windows ]; then
+    cmake --build --preset "$preset" --target all_verify_interface_header_sets || status=1
+fi
 "${session[@]}" ctest --preset "$preset" "$@" || status=1
 echo "Updater test artefacts: $(cd "../artifacts/$preset" && pwd)"
 exit $status
