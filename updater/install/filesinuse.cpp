@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+// Without the old winsock.h, which the unity build would meet before winsock2.h.
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 // After windows.h.
 #include <restartmanager.h>

@@ -3,9 +3,19 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
+// Without the old winsock.h, which the unity build would meet before winsock2.h.
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#endif
 
 namespace {
+
+QString asLine(const QString &text)
+{
+    return text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n');
+}
+
+#ifdef Q_OS_WIN
 
 bool isUsable(HANDLE handle)
 {
@@ -25,16 +35,20 @@ void writeToConsole(const QString &text)
     CloseHandle(console);
 }
 
+#endif
+
 } // namespace
+
+#ifdef Q_OS_WIN
 
 void showCommandLineText(const QString &text, bool isError)
 {
-    const QString line = text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n');
+    FILE *stream = isError ? stderr : stdout;
     if (isUsable(GetStdHandle(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE))) {
-        std::fputs(line.toUtf8().constData(), isError ? stderr : stdout);
-        std::fflush(isError ? stderr : stdout);
+        std::fputs(asLine(text).toUtf8().constData(), stream);
+        std::fflush(stream);
     } else if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        writeToConsole(line);
+        writeToConsole(asLine(text));
         FreeConsole();
     } else {
         MessageBoxW(
@@ -46,8 +60,7 @@ void showCommandLineText(const QString &text, bool isError)
 
 void showCommandLineText(const QString &text, bool isError)
 {
-    const QString line = text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n');
-    std::fputs(line.toLocal8Bit().constData(), isError ? stderr : stdout);
+    std::fputs(asLine(text).toLocal8Bit().constData(), isError ? stderr : stdout);
 }
 
 #endif

@@ -1,9 +1,12 @@
 #pragma once
 
 #ifdef Q_OS_WIN
-// Before windows.h, as the test's own network headers want it.
+// Without the old winsock.h, which the test's network headers would meet
+// before winsock2.h.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
-#include <winsock2.h>
 #endif
 
 // Whether the test runs under Wine, where a few things differ from Windows
