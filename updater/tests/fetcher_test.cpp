@@ -200,15 +200,11 @@ private slots:
     {
         QFETCH(QString, scheme);
         const QString address = base(scheme) + QStringLiteral("a.bin");
-        if (underWine()) {
-            qInfo("Wine's Schannel accepts any server certificate that libcurl leaves to it: only Windows refuses here");
-        } else {
-            Fetcher systemOnly;
-            const Fetched refused = fetchInto(systemOnly, address);
-            QCOMPARE(refused.result.outcome, FetchOutcome::Failed);
-            QVERIFY(refused.result.certificateRefused);
-            QVERIFY(refused.bytes.isEmpty());
-        }
+        Fetcher systemOnly;
+        const Fetched refused = fetchInto(systemOnly, address);
+        QCOMPARE(refused.result.outcome, FetchOutcome::Failed);
+        QVERIFY(refused.result.certificateRefused);
+        QVERIFY(refused.bytes.isEmpty());
 
         Fetcher withTestCa;
         trustTestCa(withTestCa);

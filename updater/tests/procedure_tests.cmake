@@ -12,6 +12,11 @@ updater_test(updateprocedure updateprocedure_test.cpp updatesandbox.cpp updatewi
 target_compile_definitions(updateprocedure_test PRIVATE VERSION_FIXTURES_DIR="${UPDATER_HOST_DRIVE}${VERSION_FIXTURES_DIR}")
 add_dependencies(updateprocedure_test versionfixtures)
 set_tests_properties(updateprocedure PROPERTIES TIMEOUT 600)
+if(WIN32)
+  # Roots of the machine's certificate store, added for a case.
+  target_sources(updateprocedure_test PRIVATE machineroot.cpp)
+  target_link_libraries(updateprocedure_test PRIVATE crypt32)
+endif()
 
 # Signed manifests, verified files and all-or-nothing installation, end to end.
 updater_test(updatetrust updatetrust_test.cpp updatesandbox.cpp updatewindowrunner.cpp

@@ -11,9 +11,10 @@
 
 // Whether the test runs under Wine, where a few things differ from Windows
 // and are only checked on Windows itself:
-// - Wine's Schannel accepts any server certificate that libcurl leaves to
-//   it (no CA file given), offers no HTTP/2 (ALPN) and does not resume a
-//   TLS session (FTPS data connections to vsftpd).
+// - Wine's Schannel offers no HTTP/2 (ALPN) and does not resume a TLS
+//   session (FTPS data connections to vsftpd).
+// - Wine's chain check marks a revoked certificate in the whole chain's
+//   status only, not in the simple chain's that libcurl reads.
 inline bool underWine()
 {
 #ifdef Q_OS_WIN

@@ -4,6 +4,9 @@
 
 #include "exitcode.h"
 #include "ftpserverfixture.h"
+#ifdef Q_OS_WIN
+#include "machineroot.h"
+#endif
 #include "programnames.h"
 #include "releasefiles.h"
 #include "selfreplacescript.h"
@@ -389,6 +392,37 @@ private slots:
     }
 #endif
 
+#ifdef Q_OS_WIN
+    // A root that only the machine trusts (a company's inspecting proxy, an
+    // antivirus): the server's certificate chains to it and the update
+    // installs, also when the certificate's revocation server cannot be
+    // reached. Without that root the certificate is refused (above).
+    void rootOfTheMachineIsTrusted_data()
+    {
+        QTest::addColumn<int>("certificate");
+        QTest::newRow("revocation list reachable") << int(WebServerFixture::Good);
+        QTest::newRow("revocation server out of reach") << int(WebServerFixture::RevocationUnreachable);
+    }
+
+    void rootOfTheMachineIsTrusted()
+    {
+        QFETCH(int, certificate);
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("changed.txt", "old text");
+        sandbox.writeReleaseFile("changed.txt", "new longer text");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"changed.txt", "15"}}));
+        const QString base = serve("https", sandbox, {}, WebServerFixture::Certificate(certificate));
+        QVERIFY(QFile::remove(sandbox.appPath(TrustedCaFile)));
+        const MachineRoot root(web.caCertificatePath());
+        QVERIFY(root.isAdded());
+
+        const WindowRun run = sandbox.run(base);
+
+        checkInstalled(run);
+        QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("new longer text"));
+    }
+#endif
+
     // A fetched file that cannot be written to staging ends the run: a box
     // naming it, nothing installed, what was staged kept for the next run.
     void stagingWriteFailureEndsTheRun()
@@ -582,14 +616,19 @@ private slots:
         QTest::newRow("issued for another host") << int(WebServerFixture::WrongHost) << true;
         QTest::newRow("issued by an unknown CA") << int(WebServerFixture::UnknownCa) << true;
         QTest::newRow("CA not installed with the suite") << int(WebServerFixture::Good) << false;
+#ifdef Q_OS_WIN
+        // Schannel checks revocation; OpenSSL, as libcurl uses it, does not.
+        QTest::newRow("revoked") << int(WebServerFixture::Revoked) << true;
+#endif
     }
 
     void certificateProblemsEndTheRunWithNothingInstalled()
     {
         QFETCH(int, certificate);
         QFETCH(bool, caInstalled);
-        if (!caInstalled && underWine())
-            QSKIP("Wine's Schannel accepts any server certificate that libcurl leaves to it: only Windows refuses here");
+        if (certificate == WebServerFixture::Revoked && underWine())
+            QSKIP("Wine's chain check marks a revocation in the whole chain's status only, and libcurl reads the first simple "
+                  "chain's: only Windows refuses here");
         UpdateSandbox sandbox;
         sandbox.writeAppFile("changed.txt", "old text");
         sandbox.writeReleaseFile("changed.txt", "new longer text");

@@ -17,6 +17,11 @@ nginx (which also ends by itself when this server process dies).
   expired     issued by the CA for 127.0.0.1, valid only in 2020
   wrong-host  issued by the CA for another host name
   unknown-ca  for 127.0.0.1, issued by another CA that nobody trusts
+  revoked     as good, and revoked in the CA's revocation list, which a
+              small HTTP server of this process hands out at the address
+              the certificate names
+  revocation-unreachable  as good, naming a revocation list at an address
+              where nothing answers
 
 --pace FILENAME=stall answers nothing for every file of that name, with the
 connection left open (nginx waits on an upstream that never answers).
@@ -28,11 +33,13 @@ ports.
 STATE, as a server that comes back after an outage.
 
 Usage: webserver.py --root DIR --state DIR --user NAME --password SECRET
-                    [--certificate good|expired|wrong-host|unknown-ca]
+                    [--certificate good|expired|wrong-host|unknown-ca|revoked|revocation-unreachable]
                     [--pace FILENAME=stall ...] [--redirect FROM=TO ...] [--rate BYTES]
                     [--ports HTTP HTTPS]
 """
 import argparse
+import functools
+import http.server
 import os
 import re
 import signal
@@ -44,7 +51,7 @@ import time
 
 from parentdeath import end_with_parent
 
-CERTIFICATES = ("good", "expired", "wrong-host", "unknown-ca")
+CERTIFICATES = ("good", "expired", "wrong-host", "unknown-ca", "revoked", "revocation-unreachable")
 START_TIMEOUT = 20.0
 
 CA_CONFIG = """[ca]
@@ -58,6 +65,7 @@ default_md = sha256
 policy = any_name
 copy_extensions = copy
 unique_subject = no
+default_crl_days = 30
 [any_name]
 commonName = supplied
 """
@@ -109,13 +117,28 @@ def make_ca(state, name):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "index.txt"), "w"):
         pass
+    # A serial of its own for every certificate: Windows keeps what it
+    # learnt of a certificate's revocation by its serial number.
     with open(os.path.join(folder, "serial"), "w") as serial:
-        serial.write("1000\n")
+        serial.write(os.urandom(8).hex() + "\n")
     with open(os.path.join(folder, "ca.cnf"), "w") as config:
         config.write(CA_CONFIG.format(dir=folder))
     openssl("req", "-x509", *KEY, "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
             "-days", "30", "-subj", f"/CN=Updater test CA {name}", cwd=folder)
     return folder
+
+
+class QuietFileHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *_):
+        pass
+
+
+def serve_revocation_list(folder):
+    """Serves FOLDER/ca.crl over HTTP on a free port; returns its address."""
+    handler = functools.partial(QuietFileHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return f"http://127.0.0.1:{server.server_address[1]}/ca.crl"
 
 
 def make_certificates(state, kind):
@@ -127,13 +150,24 @@ def make_certificates(state, kind):
     # The address also as a DNS name: Schannel (libcurl on Windows) checks a
     # server's name against the DNS names only when it verifies with a CA file.
     name = "DNS:other-host.invalid" if kind == "wrong-host" else "IP:127.0.0.1,DNS:127.0.0.1"
+    extensions = ["-addext", f"subjectAltName={name}"]
+    if kind == "revoked":
+        extensions += ["-addext", f"crlDistributionPoints=URI:{serve_revocation_list(trusted)}"]
+    elif kind == "revocation-unreachable":
+        extensions += ["-addext", f"crlDistributionPoints=URI:http://127.0.0.1:{free_port()}/ca.crl"]
     openssl("req", *KEY, "-nodes", "-keyout", "server.key", "-out", "server.csr",
-            "-subj", "/CN=updater test server", "-addext", f"subjectAltName={name}", cwd=state)
+            "-subj", "/CN=updater test server", *extensions, cwd=state)
     validity = ["-startdate", "20200101000000Z", "-enddate", "20200201000000Z"] if kind == "expired" \
         else ["-days", "30"]
     openssl("ca", "-batch", "-notext", "-config", os.path.join(issuer, "ca.cnf"),
             "-cert", os.path.join(issuer, "ca.pem"), "-keyfile", os.path.join(issuer, "ca.key"),
             "-in", "server.csr", "-out", "server.pem", *validity, cwd=state)
+    if kind == "revoked":
+        ca = ["-config", os.path.join(issuer, "ca.cnf"), "-cert", os.path.join(issuer, "ca.pem"),
+              "-keyfile", os.path.join(issuer, "ca.key")]
+        openssl("ca", *ca, "-revoke", "server.pem", cwd=state)
+        openssl("ca", *ca, "-gencrl", "-out", "ca-crl.pem", cwd=state)
+        openssl("crl", "-in", "ca-crl.pem", "-outform", "DER", "-out", os.path.join(trusted, "ca.crl"), cwd=state)
 
 
 def write_password_file(state, user, password):

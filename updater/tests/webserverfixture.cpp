@@ -18,6 +18,10 @@ QString certificateName(WebServerFixture::Certificate certificate)
         return QStringLiteral("wrong-host");
     case WebServerFixture::UnknownCa:
         return QStringLiteral("unknown-ca");
+    case WebServerFixture::Revoked:
+        return QStringLiteral("revoked");
+    case WebServerFixture::RevocationUnreachable:
+        return QStringLiteral("revocation-unreachable");
     case WebServerFixture::Good:
         break;
     }

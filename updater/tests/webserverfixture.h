@@ -19,7 +19,7 @@ class WebServerFixture
 {
 public:
     // What the HTTPS side presents (see webserver.py).
-    enum Certificate { Good, Expired, WrongHost, UnknownCa };
+    enum Certificate { Good, Expired, WrongHost, UnknownCa, Revoked, RevocationUnreachable };
 
     static const QString User;
     static const QString Password;

@@ -4,6 +4,7 @@
 #include "fetcher.h"
 
 #include "curlerror.h"
+#include "systemroots.h"
 
 #include <QDebug>
 #include <QIODevice>
@@ -94,7 +95,8 @@ qint64 contentRangeStart(const QByteArray &value)
 
 } // namespace
 
-Fetcher::Fetcher(QObject *parent) : QObject(parent), easy(curl_easy_init()), buffer(BlockSize)
+Fetcher::Fetcher(QObject *parent)
+    : QObject(parent), easy(curl_easy_init()), systemRoots(systemRootCertificates()), trustedCertificates(systemRoots), buffer(BlockSize)
 {
     stallTimer.setSingleShot(true);
     stallTimer.setTimerType(Qt::PreciseTimer);
@@ -269,13 +271,13 @@ bool Fetcher::prepare(const QUrl &url, bool fresh)
     curl_easy_setopt(handle, CURLOPT_URL, curlAddress(url).constData());
     const bool tls = url.scheme() == QLatin1String("ftps") || url.scheme() == QLatin1String("ftpes");
     curl_easy_setopt(handle, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    if (extraCaCertificates.isEmpty()) {
+    if (trustedCertificates.isEmpty()) {
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, nullptr);
     } else {
         // With OpenSSL beside the system's store, which libcurl still reads
-        // from its folder; Schannel (Windows) takes them instead of the
-        // system's store.
-        curl_blob blob {extraCaCertificates.data(), size_t(extraCaCertificates.size()), CURL_BLOB_COPY};
+        // from its folder; Schannel (Windows) checks against this bundle
+        // alone, the system's roots included.
+        curl_blob blob {trustedCertificates.data(), size_t(trustedCertificates.size()), CURL_BLOB_COPY};
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
     }
     proxyAddress = proxy.proxyFor(url).toUtf8();

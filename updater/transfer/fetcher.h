@@ -77,7 +77,7 @@ public:
 
     // CA certificates (PEM) trusted for TLS besides the system's; libcurl
     // reads them, with the TLS library it was built with.
-    void setExtraCaCertificates(const QByteArray &pem) { extraCaCertificates = pem; }
+    void setExtraCaCertificates(const QByteArray &pem) { trustedCertificates = systemRoots + pem; }
     void setProxy(const ProxySetting &setting) { proxy = setting; }
     // For tests that cannot wait for the real limits.
     void setStallLimits(int stallMs, int firstDataMs);
@@ -137,7 +137,8 @@ private:
     CurlMulti multi;
     CurlEasy easy;
     CurlList requestHeaders;
-    QByteArray extraCaCertificates; // PEM
+    const QByteArray systemRoots; // PEM, where libcurl's TLS is handed them (systemroots.h)
+    QByteArray trustedCertificates; // PEM: systemRoots and the extra ones
     ProxySetting proxy;
     QEventLoop loop;
     QTimer stallTimer;
