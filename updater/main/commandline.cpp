@@ -14,8 +14,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption closeWhenDone(
         QStringLiteral("close-when-done"), QStringLiteral("Close the window once the update has ended; the exit code says how it ended."));
     const QCommandLineOption proxy(QStringLiteral("proxy"),
-        QStringLiteral("Go through this proxy (http://host:port, socks5h://host:port, with user:password@ where needed), or \"direct\" "
-                       "for none, instead of the settings file's or the system's."),
+        QStringLiteral("Go through this proxy (http://host:port, socks5h://host:port, with user:password@ where needed), \"direct\" "
+                       "for none, or \"user:password@system\" for the system's with that account, instead of the settings "
+                       "file's or the system's."),
         QStringLiteral("address"));
     parser.addOption(closeWhenDone);
     parser.addOption(proxy);

@@ -13,8 +13,9 @@ target_compile_definitions(updateprocedure_test PRIVATE VERSION_FIXTURES_DIR="${
 add_dependencies(updateprocedure_test versionfixtures)
 set_tests_properties(updateprocedure PROPERTIES TIMEOUT 600)
 if(WIN32)
-  # Roots of the machine's certificate store, added for a case.
-  target_sources(updateprocedure_test PRIVATE machineroot.cpp)
+  # Roots of the machine's certificate store and the user's proxy
+  # settings, set for a case.
+  target_sources(updateprocedure_test PRIVATE machineroot.cpp windowsproxysettings.cpp)
   target_link_libraries(updateprocedure_test PRIVATE crypt32)
 endif()
 

@@ -120,6 +120,39 @@ private slots:
         QCOMPARE(ProxySetting::fromText(QStringLiteral(" http://x:3 ")).proxyFor(QUrl(url)), QStringLiteral("http://x:3"));
     }
 
+    // "user:password@system": the system's proxy with that account, unless
+    // the system's setting has an account of its own.
+    void anAccountJoinsTheSystemsProxy_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("variable"); // https_proxy
+        QTest::addColumn<QString>("proxy");
+        QTest::newRow("added") << "u:p%40w@system"
+                               << "http://p:1"
+                               << "http://u:p%40w@p:1";
+        QTest::newRow("the system's own account stays") << "u:p@system"
+                                                        << "http://a:b@p:1"
+                                                        << "http://a:b@p:1";
+        QTest::newRow("no proxy: none") << "u:p@system"
+                                        << ""
+                                        << "";
+        QTest::newRow("\"system\" alone") << " System "
+                                          << "socks5h://q:2"
+                                          << "socks5h://q:2";
+        QTest::newRow("a proxy whose name ends in @system") << "http://u:p@system"
+                                                            << "http://p:1"
+                                                            << "http://u:p@system";
+    }
+
+    void anAccountJoinsTheSystemsProxy()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, variable);
+        QFETCH(QString, proxy);
+        const ProxyEnvironment environment({{"https_proxy", variable.toLatin1()}});
+        QCOMPARE(ProxySetting::fromText(setting).proxyFor(QUrl("https://example.invalid/")), proxy);
+    }
+
 #endif
 
     void transfersGoThroughTheProxy_data()
@@ -159,6 +192,13 @@ private slots:
             const ProxyEnvironment environment({{"https_proxy", proxy.address().toLatin1()}});
             QCOMPARE(fetchThrough(QString(), https).outcome, FetchOutcome::Done);
             QVERIFY(proxy.carried(QUrl(https).port()));
+        }
+        {
+            // The account for the system's proxy from the setting.
+            const ProxyEnvironment environment({{"https_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()).toLatin1()}});
+            QVERIFY(fetchThrough(QString(), https).proxyRefused);
+            const QString account = ProxyServerFixture::User + QLatin1Char(':') + ProxyServerFixture::Password;
+            QCOMPARE(fetchThrough(account + QStringLiteral("@system"), https).outcome, FetchOutcome::Done);
         }
     }
 #endif

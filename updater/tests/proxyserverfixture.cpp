@@ -47,7 +47,8 @@ bool ProxyServerFixture::carried(int port) const
     QFile log(state ? state->filePath(kind == Http ? QStringLiteral("proxy.log") : QStringLiteral("danted.log")) : QString());
     if (!log.open(QIODevice::ReadOnly))
         return false;
-    // tinyproxy names 127.0.0.1:PORT, dante 127.0.0.1.PORT.
-    const QByteArray target = "127.0.0.1" + QByteArray(kind == Http ? ":" : ".") + QByteArray::number(port);
-    return log.readAll().contains(target);
+    // tinyproxy names 127.0.0.1:PORT (or localhost:PORT), dante 127.0.0.1.PORT.
+    const QByteArray separated = QByteArray(kind == Http ? ":" : ".") + QByteArray::number(port);
+    const QByteArray text = log.readAll();
+    return text.contains("127.0.0.1" + separated) || text.contains("localhost" + separated);
 }

@@ -34,7 +34,7 @@ public:
     // (e.g. User's real one, or a wrong one).
     QString address(const QString &password = Password) const;
     int port() const { return proxyPort; }
-    // Whether the proxy carried anything to that port of 127.0.0.1.
+    // Whether the proxy carried anything to that port of 127.0.0.1 (or localhost).
     bool carried(int port) const;
 
 private:

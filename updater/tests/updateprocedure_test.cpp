@@ -6,6 +6,8 @@
 #include "ftpserverfixture.h"
 #ifdef Q_OS_WIN
 #include "machineroot.h"
+#include "proxyserverfixture.h"
+#include "windowsproxysettings.h"
 #endif
 #include "programnames.h"
 #include "releasefiles.h"
@@ -82,8 +84,14 @@ class UpdateProcedureTest : public QObject
 private:
     FtpServerFixture server;
     WebServerFixture web;
+#ifdef Q_OS_WIN
+    ProxyServerFixture proxy;
+#endif
 
-    QString baseUrl(const UpdateSandbox &sandbox) { return server.start(sandbox.serverRoot()); }
+    QString baseUrl(const UpdateSandbox &sandbox)
+    {
+        return server.start(sandbox.serverRoot());
+    }
 
     // Serves the sandbox's release over scheme, files named in stalled
     // stalling after their first data. Over HTTPS the application folder
@@ -142,7 +150,10 @@ private slots:
         QVERIFY(run.log.contains("\"2.2.9\""));
     }
 
-    void outOfDateFilesAreFetchedAndInstalled_data() { addSchemes(); }
+    void outOfDateFilesAreFetchedAndInstalled_data()
+    {
+        addSchemes();
+    }
 
     void outOfDateFilesAreFetchedAndInstalled()
     {
@@ -420,6 +431,52 @@ private slots:
 
         checkInstalled(run);
         QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("new longer text"));
+    }
+#endif
+
+#ifdef Q_OS_WIN
+    // The proxy named only in Windows' settings, as Internet Options writes
+    // them: a fixed proxy that asks for Basic authentication, with the
+    // settings file's account for the system's proxy; a PAC file naming that
+    // proxy; and a bypass list whose "<local>" sends a plain host name past
+    // it. The server is addressed as localhost: Windows takes loopback
+    // addresses past any proxy.
+    void windowsProxySettingsAreFollowed_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("fixed proxy, Basic") << "fixed";
+        QTest::newRow("PAC file") << "pac";
+        QTest::newRow("bypass list: <local>") << "bypass";
+    }
+
+    void windowsProxySettingsAreFollowed()
+    {
+        QFETCH(QString, way);
+        UpdateSandbox sandbox;
+        sandbox.writeAppFile("changed.txt", "old text");
+        sandbox.writeReleaseFile("changed.txt", "new longer text");
+        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"changed.txt", "15"}}));
+        const QString base = serve("http", sandbox).replace(QStringLiteral("@127.0.0.1:"), QStringLiteral("@localhost:"));
+        QVERIFY(proxy.start(ProxyServerFixture::Http));
+        const QString proxyAt = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
+        QVERIFY(QDir().mkpath(sandbox.serverRoot() + "/open"));
+        QFile pac(sandbox.serverRoot() + "/open/proxy.pac");
+        QVERIFY(pac.open(QIODevice::WriteOnly));
+        pac.write("function FindProxyForURL(url, host) { return \"PROXY " + proxyAt.toLatin1() + "\"; }\n");
+        pac.close();
+        if (way != "bypass")
+            sandbox.writeAppFile("config/user.ini",
+                "[Network]\nProxy=" + (ProxyServerFixture::User + ":" + ProxyServerFixture::Password).toUtf8() + "@system\n");
+        const WindowsProxySettings settings(way == "pac" ? QString() : proxyAt, way == "bypass" ? "<local>" : "*.example.invalid",
+            way == "pac" ? QStringLiteral("http://127.0.0.1:%1/open/proxy.pac").arg(QUrl(web.httpBase()).port()) : QString());
+        QVERIFY(settings.isSet());
+
+        const WindowRun run = sandbox.run(base);
+
+        checkInstalled(run);
+        QCOMPARE(sandbox.readAppFile("changed.txt"), QByteArray("new longer text"));
+        QCOMPARE(proxy.carried(QUrl(base).port()), way != "bypass");
+        QVERIFY(!run.log.contains(ProxyServerFixture::Password));
     }
 #endif
 

@@ -75,14 +75,33 @@ QString systemProxyFor(const QUrl &url)
 
 #endif
 
+const QString SystemName = QStringLiteral("system");
+
+// address with account in it, unless it has one of its own.
+QString withAccount(const QString &address, const QString &account)
+{
+    const int hostStart = address.indexOf(QLatin1String("://")) + 3;
+    if (account.isEmpty() || hostStart < 3)
+        return address;
+    const int hostEnd = address.indexOf(QLatin1Char('/'), hostStart);
+    if (address.mid(hostStart, hostEnd < 0 ? -1 : hostEnd - hostStart).contains(QLatin1Char('@')))
+        return address;
+    return address.left(hostStart) + account + QLatin1Char('@') + address.mid(hostStart);
+}
+
 } // namespace
 
 ProxySetting ProxySetting::fromText(const QString &text)
 {
     ProxySetting setting;
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || trimmed.compare(SystemName, Qt::CaseInsensitive) == 0)
         return setting;
+    const int at = trimmed.lastIndexOf(QLatin1Char('@'));
+    if (at > 0 && !trimmed.contains(QLatin1String("://")) && trimmed.mid(at + 1).compare(SystemName, Qt::CaseInsensitive) == 0) {
+        setting.account = trimmed.left(at);
+        return setting;
+    }
     setting.system = false;
     if (trimmed.compare(QLatin1String("direct"), Qt::CaseInsensitive) != 0)
         setting.address = trimmed;
@@ -91,5 +110,5 @@ ProxySetting ProxySetting::fromText(const QString &text)
 
 QString ProxySetting::proxyFor(const QUrl &url) const
 {
-    return system ? systemProxyFor(url) : address;
+    return system ? withAccount(systemProxyFor(url), account) : address;
 }

@@ -9,7 +9,8 @@
 // all_proxy and no_proxy. A setting given in the settings file or on the
 // command line replaces them: "direct" for none, or a proxy's address such
 // as http://host:port or socks5h://host:port, with an account in it where
-// the proxy wants one.
+// the proxy wants one. "user:password@system" keeps the system's proxy and
+// gives it that account (the system's settings name no account).
 class ProxySetting
 {
 public:
@@ -24,4 +25,5 @@ public:
 private:
     bool system = true;
     QString address; // when not the system's: empty for none
+    QString account; // for the system's proxy: user:password, as in an address
 };

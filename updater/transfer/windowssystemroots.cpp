@@ -18,8 +18,7 @@ class SystemStore
 public:
     explicit SystemStore(const wchar_t *name)
         : handle(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG, name))
-    {
-    }
+    { }
     ~SystemStore()
     {
         if (handle)
@@ -47,7 +46,8 @@ private:
 
 QByteArray pem(PCCERT_CONTEXT certificate)
 {
-    const QByteArray base64 = QByteArray::fromRawData(reinterpret_cast<const char *>(certificate->pbCertEncoded), int(certificate->cbCertEncoded)).toBase64();
+    const QByteArray base64
+        = QByteArray::fromRawData(reinterpret_cast<const char *>(certificate->pbCertEncoded), int(certificate->cbCertEncoded)).toBase64();
     QByteArray text = "-----BEGIN CERTIFICATE-----\n";
     for (int at = 0; at < base64.size(); at += 64)
         text += base64.mid(at, 64) + '\n';
