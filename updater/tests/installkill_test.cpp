@@ -271,8 +271,8 @@ private:
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
             updater.setProcessEnvironment(environment);
-            updater.setWorkingDirectory(sandbox.appPath());
-            updater.start(sandbox.appPath(UpdaterProgramName), {serverBase, QStringLiteral("--close-when-done")});
+            updater.setWorkingDirectory(startablePath(sandbox.appPath()));
+            updater.start(startablePath(sandbox.appPath(UpdaterProgramName)), {serverBase, QStringLiteral("--close-when-done")});
             if (!steps.killAt(updater, killAtStep))
                 return -1;
             if (updater.readAllStandardError().contains("quit QtDownload"))
@@ -357,13 +357,24 @@ private slots:
     // begun. A start with the server unreachable finishes it; one with the
     // server back finishes it too and reports the update (exit code 0), as
     // the installation it ends is this release's.
+    void killedUpdaterProgramLeavesOldOrNew_data()
+    {
+        QTest::addColumn<QString>("appFolder");
+        QTest::newRow("app") << "app";
+        // Chinese letters, spaces and, with the staged files, well over the
+        // 260 characters of a classic Windows path.
+        QTest::newRow("a Chinese folder name with spaces, deep")
+            << QStringLiteral("Program Files/凯沃 套件") + QString(QStringLiteral("/") + QString(50, QLatin1Char('d'))).repeated(4);
+    }
+
     void killedUpdaterProgramLeavesOldOrNew()
     {
+        QFETCH(QString, appFolder);
         Release release = makeRelease(80, 10, 20, false);
         QFile program(QStringLiteral(DOWNLOAD_PROGRAM));
         QVERIFY(program.open(QIODevice::ReadOnly));
         release.oldFiles[UpdaterProgramName] = release.newFiles[UpdaterProgramName] = program.readAll();
-        UpdateSandbox sandbox;
+        UpdateSandbox sandbox(appFolder);
         publish(sandbox, release);
         const QString serverBase = server.start(sandbox.serverRoot());
         QVERIFY(killProgramInstalling(sandbox, release, serverBase));

@@ -269,6 +269,11 @@ private slots:
         // The script is read by the command interpreter in the console's
         // code page: no folder name may be written into it.
         QTest::newRow("https, a Chinese folder name with spaces") << "https" << QStringLiteral("Program Files/凯沃 套件");
+        // Over the 260 characters of a classic Windows path, the staged
+        // files' paths further still.
+        QTest::newRow("https, a path over 260 characters")
+            << "https"
+            << QStringLiteral("Program Files/凯沃 套件") + QString(QStringLiteral("/") + QString(50, QLatin1Char('d'))).repeated(5);
     }
 
     void changedUpdaterReplacesItselfAfterExit()

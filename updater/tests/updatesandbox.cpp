@@ -8,7 +8,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
+
+#ifdef Q_OS_WIN
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 QByteArray manifestXml(const QString &releaseLabel, const QList<ManifestRow> &rows)
 {
@@ -80,6 +86,21 @@ QStringList filesBelow(const QString &folder)
 }
 
 } // namespace
+
+QString startablePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (path.size() < MAX_PATH)
+        return path;
+    const std::wstring extended = L"\\\\?\\" + QDir::toNativeSeparators(path).toStdWString();
+    std::wstring shortPath(32768, L'\0');
+    const DWORD length = GetShortPathNameW(extended.c_str(), shortPath.data(), DWORD(shortPath.size()));
+    shortPath.resize(length < shortPath.size() ? length : 0);
+    return QDir::fromNativeSeparators(QString::fromStdWString(shortPath)).remove(QRegularExpression(QStringLiteral("^//\\?/")));
+#else
+    return path;
+#endif
+}
 
 UpdateSandbox::UpdateSandbox(const QString &appFolder) : appFolder(appFolder)
 {
@@ -156,11 +177,11 @@ WindowRun UpdateSandbox::run(
     if (!screenshotPath.isEmpty())
         env.insert(QStringLiteral("UPDATE_WINDOW_SCREENSHOT"), screenshotPath);
     updater.setProcessEnvironment(env);
-    updater.setWorkingDirectory(workingFolder);
+    updater.setWorkingDirectory(startablePath(workingFolder));
     QStringList arguments {QStringLiteral("--run-window"), serverBase};
     if (!closeWhenStatusContains.isEmpty())
         arguments << closeWhenStatusContains;
-    updater.start(appPath(QStringLiteral("download.exe")), arguments);
+    updater.start(startablePath(appPath(QStringLiteral("download.exe"))), arguments);
     WindowRun run;
     if (!updater.waitForFinished(120000)) {
         updater.kill();

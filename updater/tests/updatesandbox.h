@@ -74,6 +74,11 @@ private:
     QString appFolder;
 };
 
+// path as a new process is given its program or working folder: on Windows
+// a path of 260 characters or more by its short (8.3) names, as Windows'
+// shell starts a program that deep.
+QString startablePath(const QString &path);
+
 // The status line while the file name is fetched as position of count.
 QString downloadStatus(int position, int count, const QString &fileName);
 

@@ -21,7 +21,8 @@ class ConnectionsKeyHandle
 public:
     ConnectionsKeyHandle()
     {
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, ConnectionsKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, ConnectionsKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
+            != ERROR_SUCCESS)
             key = nullptr;
     }
     ~ConnectionsKeyHandle()
@@ -86,8 +87,8 @@ WindowsProxySettings::WindowsProxySettings(const QString &proxy, const QString &
     existedBefore = RegQueryValueExW(key.get(), SettingsValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
     if (existedBefore) {
         before.resize(int(size));
-        existedBefore = RegQueryValueExW(key.get(), SettingsValue, nullptr, nullptr, reinterpret_cast<BYTE *>(before.data()), &size)
-            == ERROR_SUCCESS;
+        existedBefore
+            = RegQueryValueExW(key.get(), SettingsValue, nullptr, nullptr, reinterpret_cast<BYTE *>(before.data()), &size) == ERROR_SUCCESS;
     }
     set = writeValue(key.get(), settingsValue(proxy, bypass, pacAddress));
 }
