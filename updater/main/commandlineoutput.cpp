@@ -23,17 +23,40 @@ bool isUsable(HANDLE handle)
 }
 
 // Written as UTF-16, so that the console shows every character whatever its
-// code page.
-void writeToConsole(const QString &text)
+// code page. False when handle is no console's (a file, a pipe).
+bool writeToConsole(HANDLE handle, const QString &text)
 {
-    HANDLE console
-        = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (!isUsable(console))
-        return;
     DWORD written = 0;
-    WriteConsoleW(console, reinterpret_cast<const wchar_t *>(text.utf16()), DWORD(text.size()), &written, nullptr);
-    CloseHandle(console);
+    return WriteConsoleW(handle, reinterpret_cast<const wchar_t *>(text.utf16()), DWORD(text.size()), &written, nullptr) != 0;
 }
+
+// The console of the process that started this one, for the life of this
+// object.
+class ParentConsole
+{
+public:
+    ParentConsole()
+        : attached(AttachConsole(ATTACH_PARENT_PROCESS) != 0),
+          output(attached ? CreateFileW(
+                     L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)
+                          : INVALID_HANDLE_VALUE)
+    { }
+    ~ParentConsole()
+    {
+        if (isUsable(output))
+            CloseHandle(output);
+        if (attached)
+            FreeConsole();
+    }
+    ParentConsole(const ParentConsole &) = delete;
+    ParentConsole &operator=(const ParentConsole &) = delete;
+
+    HANDLE get() const { return output; }
+
+private:
+    const bool attached;
+    const HANDLE output;
+};
 
 #endif
 
@@ -43,17 +66,25 @@ void writeToConsole(const QString &text)
 
 void showCommandLineText(const QString &text, bool isError)
 {
-    FILE *stream = isError ? stderr : stdout;
-    if (isUsable(GetStdHandle(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE))) {
-        std::fputs(asLine(text).toUtf8().constData(), stream);
-        std::fflush(stream);
-    } else if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        writeToConsole(asLine(text));
-        FreeConsole();
-    } else {
+    // A program started from a console, its streams left as they were
+    // (cmd and PowerShell under Wine); redirected to a file or a pipe; or,
+    // as a windowed program, without streams but from a console (Windows'
+    // cmd and PowerShell), or from no console at all (Explorer).
+    const HANDLE given = GetStdHandle(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (isUsable(given)) {
+        if (!writeToConsole(given, asLine(text))) {
+            FILE *stream = isError ? stderr : stdout;
+            std::fputs(asLine(text).toUtf8().constData(), stream);
+            std::fflush(stream);
+        }
+        return;
+    }
+    const ParentConsole console;
+    if (isUsable(console.get()))
+        writeToConsole(console.get(), asLine(text));
+    else
         MessageBoxW(
             nullptr, reinterpret_cast<const wchar_t *>(text.utf16()), L"download", MB_OK | (isError ? MB_ICONWARNING : MB_ICONINFORMATION));
-    }
 }
 
 #else
