@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QSettings>
 
@@ -82,6 +83,11 @@ int runUpdater(int &argc, char **argv)
         break;
     }
 
+    // Laid out and drawn at the display's scale (150 % as 1.5, not rounded
+    // to 2), pictures included.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     QApplication::addLibraryPath(PluginFolder);
 
