@@ -83,11 +83,15 @@ int runUpdater(int &argc, char **argv)
         break;
     }
 
-    // Laid out and drawn at the display's scale (150 % as 1.5, not rounded
-    // to 2), pictures included.
+#ifdef Q_OS_WIN
+    // Laid out and drawn at the display scale the user chose (150 % as 1.5,
+    // not rounded to 2), pictures included. Not on X11, where Qt 5 takes
+    // the DPI from the screen's physical size and would scale by odd
+    // factors such as 1.04.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
     QApplication app(argc, argv);
     QApplication::addLibraryPath(PluginFolder);
 
