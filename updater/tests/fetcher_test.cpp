@@ -248,7 +248,7 @@ private slots:
 
         const FetchResult result = fetcher.fetch(QUrl(address), sink, FileSize, half);
 
-        QCOMPARE(result.outcome, FetchOutcome::Done);
+        QVERIFY2(result.outcome == FetchOutcome::Done, qPrintable(result.reason));
         QCOMPARE(result.received, qint64(FileSize));
         QCOMPARE(sink.data(), content);
     }

@@ -6,6 +6,20 @@
 
 namespace {
 
+// libcurl's Schannel (Windows) reads TLS records ahead into a buffer of its
+// own: what the server of an FTPS data connection sent right after the
+// handshake can sit there while libcurl waits for the socket, which then
+// never becomes readable again (libcurl 7.88; the transfer stalled). OpenSSL
+// leaves what libcurl has not asked for in the socket.
+#ifdef Q_OS_WIN
+const bool TlsReadsAhead = true;
+#else
+const bool TlsReadsAhead = false;
+#endif
+// How long running transfers may go without an event before they are run
+// again all the same, where TLS reads ahead.
+const int IdleRunMs = 100;
+
 // A notifier that is no longer wanted may be the one whose signal is being
 // handled: it is switched off now and deleted once that is over.
 void retire(std::unique_ptr<QSocketNotifier> &notifier)
@@ -33,6 +47,12 @@ CurlMulti::CurlMulti(QObject *parent) : QObject(parent)
     rerun.setSingleShot(true);
     rerun.setTimerType(Qt::PreciseTimer);
     connect(&rerun, &QTimer::timeout, this, [this] {
+        performAll();
+        reportFinished();
+    });
+    idleRun.setSingleShot(true);
+    idleRun.setInterval(IdleRunMs);
+    connect(&idleRun, &QTimer::timeout, this, [this] {
         performAll();
         reportFinished();
     });
@@ -186,6 +206,7 @@ void CurlMulti::act(curl_socket_t socket, int events)
     curl_multi_socket_action(multi.get(), socket, events, &running);
     armAll();
     rerunIfStuck();
+    runAgainWhenIdle();
     reportFinished();
 }
 
@@ -194,6 +215,17 @@ void CurlMulti::performAll()
     curl_multi_perform(multi.get(), &running);
     armAll();
     rerunIfStuck();
+    runAgainWhenIdle();
+}
+
+// What libcurl's TLS read ahead is taken once nothing else has happened for
+// a while (see TlsReadsAhead).
+void CurlMulti::runAgainWhenIdle()
+{
+    if (!TlsReadsAhead || running == 0)
+        idleRun.stop();
+    else
+        idleRun.start();
 }
 
 // A running transfer with no socket to wait on, no connection being made

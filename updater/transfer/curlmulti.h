@@ -25,7 +25,8 @@
 // and closes them through this object); while transfers run, one that
 // libcurl does not watch is watched for data (and for its connection being
 // made) all the same, and its events run curl_multi_perform, which moves
-// every transfer on whatever it waits for.
+// every transfer on whatever it waits for. Where libcurl's TLS reads ahead
+// (Schannel), running transfers are also run after 100 ms without an event.
 class CurlMulti : public QObject
 {
     Q_OBJECT
@@ -69,11 +70,13 @@ private:
     void act(curl_socket_t socket, int events);
     void performAll();
     void rerunIfStuck();
+    void runAgainWhenIdle();
     void reportFinished();
 
     CurlMultiHandle multi;
     QTimer timer;
     QTimer rerun;
+    QTimer idleRun;
     std::map<curl_socket_t, SocketWatch> sockets;
     int running = 0; // transfers libcurl is running
 };
