@@ -1,32 +1,10 @@
 #include "machineroot.h"
 
+#include "windowscertificatestore.h"
+
 #include <QFile>
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-// After windows.h.
-#include <wincrypt.h>
-
 namespace {
-
-// The local machine's "ROOT" store, for changes; closed with this object.
-class MachineRootStore
-{
-public:
-    MachineRootStore() : handle(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT")) { }
-    ~MachineRootStore()
-    {
-        if (handle)
-            CertCloseStore(handle, 0);
-    }
-    MachineRootStore(const MachineRootStore &) = delete;
-    MachineRootStore &operator=(const MachineRootStore &) = delete;
-
-    HCERTSTORE get() const { return handle; }
-
-private:
-    HCERTSTORE handle;
-};
 
 QByteArray derOf(const QString &pemPath)
 {
@@ -44,7 +22,7 @@ QByteArray derOf(const QString &pemPath)
 
 MachineRoot::MachineRoot(const QString &pemPath) : der(derOf(pemPath))
 {
-    const MachineRootStore store;
+    const CertificateStore store(CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
     added = store.get() && !der.isEmpty()
         && CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, reinterpret_cast<const BYTE *>(der.constData()),
             DWORD(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
@@ -54,12 +32,12 @@ MachineRoot::~MachineRoot()
 {
     if (!added)
         return;
-    const MachineRootStore store;
+    const CertificateStore store(CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
     PCCERT_CONTEXT certificate
         = CertCreateCertificateContext(X509_ASN_ENCODING, reinterpret_cast<const BYTE *>(der.constData()), DWORD(der.size()));
     if (!certificate)
         return;
-    PCCERT_CONTEXT stored = CertFindCertificateInStore(store.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, certificate, nullptr);
+    PCCERT_CONTEXT stored = store.find(certificate);
     CertFreeCertificateContext(certificate);
     if (stored)
         CertDeleteCertificateFromStore(stored); // frees stored

@@ -2,6 +2,7 @@
 // a second start ends at once with exit code 0, and the mark of a running
 // updater goes with its process, also when that process is killed.
 
+#include "updaterrun.h"
 #include "webserverfixture.h"
 
 #include <QProcess>
@@ -23,34 +24,6 @@ bool anUpdaterRuns()
     return true;
 }
 
-// One updater process of the Windows build started in folder against base.
-class UpdaterRun
-{
-public:
-    UpdaterRun(const QString &folder, const QString &base)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(folder);
-        process.start(QStringLiteral(DOWNLOAD_PROGRAM), {base});
-        process.waitForStarted();
-    }
-    ~UpdaterRun()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    UpdaterRun(const UpdaterRun &) = delete;
-    UpdaterRun &operator=(const UpdaterRun &) = delete;
-
-    bool running() const { return process.state() == QProcess::Running; }
-
-    QProcess process;
-};
-
 } // namespace
 
 class SingleInstanceTest : public QObject
@@ -68,22 +41,21 @@ private slots:
         const QString base = web.httpBase() + QStringLiteral("~repair/");
         QVERIFY(!anUpdaterRuns());
 
-        UpdaterRun first(folder.path(), base);
+        UpdaterRun first(QStringLiteral(DOWNLOAD_PROGRAM), folder.path(), {base});
         QTRY_VERIFY_WITH_TIMEOUT(anUpdaterRuns(), StartLimitMs);
 
-        UpdaterRun second(folder.path(), base);
+        UpdaterRun second(QStringLiteral(DOWNLOAD_PROGRAM), folder.path(), {base});
         QVERIFY(second.process.waitForFinished(StartLimitMs));
         QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process.exitCode(), 0);
-        const QString secondLog = QString::fromUtf8(second.process.readAllStandardError());
-        QVERIFY2(!secondLog.contains(QStringLiteral("QtDownload")), qPrintable(secondLog));
+        QVERIFY2(!second.log().contains(QStringLiteral("QtDownload")), qPrintable(second.log()));
         QVERIFY(first.running());
 
         first.process.kill(); // TerminateProcess: nothing of the updater's own runs
         QVERIFY(first.process.waitForFinished(StartLimitMs));
         QVERIFY(!anUpdaterRuns());
 
-        UpdaterRun third(folder.path(), base);
+        UpdaterRun third(QStringLiteral(DOWNLOAD_PROGRAM), folder.path(), {base});
         QTRY_VERIFY_WITH_TIMEOUT(anUpdaterRuns(), StartLimitMs);
         QVERIFY(third.running());
     }

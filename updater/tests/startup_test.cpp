@@ -4,6 +4,7 @@
 
 #include "exitcode.h"
 #include "ftpserverfixture.h"
+#include "updaterrun.h"
 #include "xdisplay.h"
 
 #include <QDir>
@@ -33,45 +34,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// One updater process started in an application folder.
-class UpdaterRun
-{
-public:
-    UpdaterRun(const QString &program, const QString &folder, const QString &display, const QStringList &arguments = {})
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(folder);
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(program, arguments);
-        process.waitForStarted();
-    }
-    ~UpdaterRun()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    UpdaterRun(const UpdaterRun &) = delete;
-    UpdaterRun &operator=(const UpdaterRun &) = delete;
-
-    bool running() const { return process.state() == QProcess::Running; }
-    QString log()
-    {
-        logText += QString::fromUtf8(process.readAllStandardError());
-        return logText;
-    }
-
-    QProcess process;
-
-private:
-    QString logText;
-};
-
 } // namespace
 
 class StartupTest : public QObject
@@ -99,6 +61,7 @@ private:
     QString prepareFolder();
 
     QString display; // the session's virtual display (scripts/lib/session.sh display)
+    QProcessEnvironment onDisplay; // for an updater that shows its window there
     std::unique_ptr<DisplayConnection> connection;
     FtpServerFixture server;
     QTemporaryDir scratch;
@@ -112,6 +75,8 @@ void StartupTest::initTestCase()
     QVERIFY2(!display.isEmpty(), "no display: run this test through scripts/lib/session.sh display");
     connection.reset(new DisplayConnection(display));
     QVERIFY(connection->isOpen());
+    onDisplay = QProcessEnvironment::systemEnvironment();
+    onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     // Every location serves a release with nothing in it: the update finishes
     // at once and the window stays open.
@@ -194,7 +159,7 @@ void StartupTest::serverChoice()
         settings.setValue(QStringLiteral("/login/服务器"), settingsValue);
     }
     const QStringList arguments = argument.isEmpty() ? QStringList() : QStringList {argument.arg(base)};
-    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), folder, display, arguments);
+    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), folder, arguments, onDisplay);
     unsigned long window = 0;
     waitForWindow(run, window);
     QVERIFY(window);
@@ -229,7 +194,7 @@ void StartupTest::closeWhenDoneEndsWithTheRunsExitCode()
 {
     QFETCH(QString, argument);
     QFETCH(int, exitCode);
-    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), prepareFolder(), display, {QStringLiteral("--close-when-done"), argument.arg(base)});
+    UpdaterRun run(QStringLiteral(DOWNLOAD_PROGRAM), prepareFolder(), {QStringLiteral("--close-when-done"), argument.arg(base)}, onDisplay);
     QVERIFY2(run.process.waitForFinished(StartLimitMs), qPrintable(run.log()));
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), exitCode);
@@ -239,12 +204,12 @@ void StartupTest::closeWhenDoneEndsWithTheRunsExitCode()
 void StartupTest::secondStartExitsAtOnce()
 {
     const QString folder = prepareFolder();
-    UpdaterRun first(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
+    UpdaterRun first(QStringLiteral(DOWNLOAD_PROGRAM), folder, {}, onDisplay);
     unsigned long window = 0;
     waitForWindow(first, window);
     QVERIFY(window);
 
-    UpdaterRun second(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
+    UpdaterRun second(QStringLiteral(DOWNLOAD_PROGRAM), folder, {}, onDisplay);
     QVERIFY(second.process.waitForFinished(StartLimitMs));
     QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process.exitCode(), 0);
@@ -257,7 +222,7 @@ void StartupTest::secondStartExitsAtOnce()
     closeAndExpectExit(first, window);
 
     // Once it has ended, the next start works.
-    UpdaterRun third(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
+    UpdaterRun third(QStringLiteral(DOWNLOAD_PROGRAM), folder, {}, onDisplay);
     unsigned long thirdWindow = 0;
     waitForWindow(third, thirdWindow);
     QVERIFY(thirdWindow);
@@ -268,7 +233,7 @@ void StartupTest::startAfterKilledUpdater()
 {
     const QString folder = prepareFolder();
     {
-        UpdaterRun killed(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
+        UpdaterRun killed(QStringLiteral(DOWNLOAD_PROGRAM), folder, {}, onDisplay);
         unsigned long window = 0;
         waitForWindow(killed, window);
         QVERIFY(window);
@@ -276,7 +241,7 @@ void StartupTest::startAfterKilledUpdater()
         QVERIFY(killed.process.waitForFinished(StartLimitMs));
         QCOMPARE(killed.process.exitStatus(), QProcess::CrashExit);
     }
-    UpdaterRun next(QStringLiteral(DOWNLOAD_PROGRAM), folder, display);
+    UpdaterRun next(QStringLiteral(DOWNLOAD_PROGRAM), folder, {}, onDisplay);
     unsigned long window = 0;
     waitForWindow(next, window);
     QVERIFY(window);
@@ -288,7 +253,7 @@ void StartupTest::tenSimultaneousStartsLeaveOne()
     const QString folder = prepareFolder();
     std::vector<std::unique_ptr<UpdaterRun>> runs;
     for (int i = 0; i < 10; ++i)
-        runs.emplace_back(new UpdaterRun(QStringLiteral(DOWNLOAD_PROGRAM), folder, display));
+        runs.emplace_back(new UpdaterRun(QStringLiteral(DOWNLOAD_PROGRAM), folder, {}, onDisplay));
 
     auto finishedCount = [&] {
         int count = 0;
@@ -317,7 +282,7 @@ void StartupTest::tenSimultaneousStartsLeaveOne()
 
 void StartupTest::withoutStyleSheetWindowStillShows()
 {
-    UpdaterRun run(QStringLiteral(DOWNLOAD_WITHOUT_STYLE), prepareFolder(), display);
+    UpdaterRun run(QStringLiteral(DOWNLOAD_WITHOUT_STYLE), prepareFolder(), {}, onDisplay);
     unsigned long window = 0;
     waitForWindow(run, window);
     QVERIFY(window);

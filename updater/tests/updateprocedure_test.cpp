@@ -44,6 +44,14 @@ QStringList appFilesWithoutUpdater(const UpdateSandbox &sandbox)
     return files;
 }
 
+// One out-of-date file, changed.txt, and a release that replaces it.
+void publishOneChange(const UpdateSandbox &sandbox)
+{
+    sandbox.writeAppFile("changed.txt", "old text");
+    sandbox.writeReleaseFile("changed.txt", "new longer text");
+    sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"changed.txt", "15"}}));
+}
+
 // The representative cases run over every scheme the updater speaks.
 void addSchemes()
 {
@@ -424,9 +432,7 @@ private slots:
     {
         QFETCH(int, certificate);
         UpdateSandbox sandbox;
-        sandbox.writeAppFile("changed.txt", "old text");
-        sandbox.writeReleaseFile("changed.txt", "new longer text");
-        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"changed.txt", "15"}}));
+        publishOneChange(sandbox);
         const QString base = serve("https", sandbox, {}, WebServerFixture::Certificate(certificate));
         QVERIFY(QFile::remove(sandbox.appPath(TrustedCaFile)));
         const MachineRoot root(web.caCertificatePath());
@@ -458,9 +464,7 @@ private slots:
     {
         QFETCH(QString, way);
         UpdateSandbox sandbox;
-        sandbox.writeAppFile("changed.txt", "old text");
-        sandbox.writeReleaseFile("changed.txt", "new longer text");
-        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"changed.txt", "15"}}));
+        publishOneChange(sandbox);
         const QString base = serve("http", sandbox).replace(QStringLiteral("@127.0.0.1:"), QStringLiteral("@localhost:"));
         QVERIFY(proxy.start(ProxyServerFixture::Http));
         const QString proxyAt = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
@@ -692,9 +696,7 @@ private slots:
             QSKIP("Wine's chain check marks a revocation in the whole chain's status only, and libcurl reads the first simple "
                   "chain's: only Windows refuses here");
         UpdateSandbox sandbox;
-        sandbox.writeAppFile("changed.txt", "old text");
-        sandbox.writeReleaseFile("changed.txt", "new longer text");
-        sandbox.writeReleaseFile("QNAPP.xml", manifestXml("[2.2.9]", {{"changed.txt", "15"}}));
+        publishOneChange(sandbox);
         const QString base = serve("https", sandbox, {}, WebServerFixture::Certificate(certificate));
         if (!caInstalled)
             QVERIFY(QFile::remove(sandbox.appPath(TrustedCaFile)));

@@ -16,8 +16,8 @@ const bool TlsReadsAhead = true;
 #else
 const bool TlsReadsAhead = false;
 #endif
-// How long running transfers may go without an event before they are run
-// again all the same, where TLS reads ahead.
+// How often running transfers are run again all the same when nothing
+// happened since the last time, where TLS reads ahead.
 const int IdleRunMs = 100;
 
 // A notifier that is no longer wanted may be the one whose signal is being
@@ -50,11 +50,13 @@ CurlMulti::CurlMulti(QObject *parent) : QObject(parent)
         performAll();
         reportFinished();
     });
-    idleRun.setSingleShot(true);
     idleRun.setInterval(IdleRunMs);
     connect(&idleRun, &QTimer::timeout, this, [this] {
-        performAll();
-        reportFinished();
+        if (!eventSinceIdleRun) {
+            performAll();
+            reportFinished();
+        }
+        eventSinceIdleRun = false;
     });
 }
 
@@ -219,12 +221,14 @@ void CurlMulti::performAll()
 }
 
 // What libcurl's TLS read ahead is taken once nothing else has happened for
-// a while (see TlsReadsAhead).
+// a while (see TlsReadsAhead). The timer runs on through busy transfers
+// rather than being restarted at every event.
 void CurlMulti::runAgainWhenIdle()
 {
+    eventSinceIdleRun = true;
     if (!TlsReadsAhead || running == 0)
         idleRun.stop();
-    else
+    else if (!idleRun.isActive())
         idleRun.start();
 }
 

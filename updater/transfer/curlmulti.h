@@ -26,7 +26,8 @@
 // libcurl does not watch is watched for data (and for its connection being
 // made) all the same, and its events run curl_multi_perform, which moves
 // every transfer on whatever it waits for. Where libcurl's TLS reads ahead
-// (Schannel), running transfers are also run after 100 ms without an event.
+// (Schannel), running transfers are also run every 100 ms in which nothing
+// else ran them.
 class CurlMulti : public QObject
 {
     Q_OBJECT
@@ -77,6 +78,7 @@ private:
     QTimer timer;
     QTimer rerun;
     QTimer idleRun;
+    bool eventSinceIdleRun = false; // libcurl ran since idleRun last fired
     std::map<curl_socket_t, SocketWatch> sockets;
     int running = 0; // transfers libcurl is running
 };

@@ -95,9 +95,9 @@ qint64 contentRangeStart(const QByteArray &value)
 
 } // namespace
 
-Fetcher::Fetcher(QObject *parent)
-    : QObject(parent), easy(curl_easy_init()), systemRoots(systemRootCertificates()), trustedCertificates(systemRoots), buffer(BlockSize)
+Fetcher::Fetcher(QObject *parent) : QObject(parent), easy(curl_easy_init()), systemRoots(systemRootCertificates()), buffer(BlockSize)
 {
+    trust(systemRoots);
     stallTimer.setSingleShot(true);
     stallTimer.setTimerType(Qt::PreciseTimer);
     connect(&stallTimer, &QTimer::timeout, this, [this] {
@@ -146,6 +146,25 @@ Fetcher::Fetcher(QObject *parent)
     // logged-on user's.
     curl_easy_setopt(handle, CURLOPT_PROXYUSERPWD, ":");
 #endif
+}
+
+void Fetcher::setExtraCaCertificates(const QByteArray &pem)
+{
+    trust(systemRoots + pem);
+}
+
+// With OpenSSL the bundle counts beside the system's store, which libcurl
+// still reads from its folder; Schannel (Windows) checks against the bundle
+// alone, the system's roots included. The handle keeps its own copy for
+// every transfer.
+void Fetcher::trust(const QByteArray &pem)
+{
+    if (pem.isEmpty()) {
+        curl_easy_setopt(easy.get(), CURLOPT_CAINFO_BLOB, nullptr);
+        return;
+    }
+    curl_blob blob {const_cast<char *>(pem.constData()), size_t(pem.size()), CURL_BLOB_COPY};
+    curl_easy_setopt(easy.get(), CURLOPT_CAINFO_BLOB, &blob);
 }
 
 // The easy handle is a member after the multi handle: it goes first.
@@ -271,15 +290,6 @@ bool Fetcher::prepare(const QUrl &url, bool fresh)
     curl_easy_setopt(handle, CURLOPT_URL, curlAddress(url).constData());
     const bool tls = url.scheme() == QLatin1String("ftps") || url.scheme() == QLatin1String("ftpes");
     curl_easy_setopt(handle, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    if (trustedCertificates.isEmpty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, nullptr);
-    } else {
-        // With OpenSSL beside the system's store, which libcurl still reads
-        // from its folder; Schannel (Windows) checks against this bundle
-        // alone, the system's roots included.
-        curl_blob blob {trustedCertificates.data(), size_t(trustedCertificates.size()), CURL_BLOB_COPY};
-        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
-    }
     proxyAddress = proxy.proxyFor(url).toUtf8();
     curl_easy_setopt(handle, CURLOPT_PROXY, proxyAddress.constData());
 

@@ -77,7 +77,7 @@ public:
 
     // CA certificates (PEM) trusted for TLS besides the system's; libcurl
     // reads them, with the TLS library it was built with.
-    void setExtraCaCertificates(const QByteArray &pem) { trustedCertificates = systemRoots + pem; }
+    void setExtraCaCertificates(const QByteArray &pem);
     void setProxy(const ProxySetting &setting) { proxy = setting; }
     // For tests that cannot wait for the real limits.
     void setStallLimits(int stallMs, int firstDataMs);
@@ -131,6 +131,7 @@ private:
     bool take(const char *data, qint64 size);
     void onFinished(CURLcode result);
     bool isProxyRefusal(CURLcode result) const;
+    void trust(const QByteArray &pem);
     bool writeBuffered();
     void end(FetchOutcome outcome, const QString &reason = QString());
 
@@ -138,7 +139,6 @@ private:
     CurlEasy easy;
     CurlList requestHeaders;
     const QByteArray systemRoots; // PEM, where libcurl's TLS is handed them (systemroots.h)
-    QByteArray trustedCertificates; // PEM: systemRoots and the extra ones
     ProxySetting proxy;
     QEventLoop loop;
     QTimer stallTimer;
